@@ -11,6 +11,6 @@ while IFS= read -r exe; do
     lower=$(echo "$dll" | tr 'A-Z' 'a-z')
     [[ "$lower" =~ $allowed ]] || { echo "$exe needs $dll"; exit 1; }
   done < <(i686-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p')
-done < <(find "$dir" -name '*.exe' -not -path '*/wineprefix/*')
+done < <(find "$dir" -name '*.exe' -not -path '*/wineprefix/*' -not -path '*/CMakeFiles/*')
 [ "$count" -gt 0 ] || { echo "no executables under $dir"; exit 1; }
 echo "$count executables: 32-bit PE, Windows DLLs only"
