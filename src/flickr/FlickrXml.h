@@ -10,6 +10,9 @@
 #include <memory>
 #include <string>
 
+// The five bytes 01 02 03 04 05 that a photo's string fields hold until an answer fills them.
+inline const std::string FlickrNotLoaded("\x01\x02\x03\x04\x05", 5);
+
 // A failure answer of the service; the message is Code + "=" + Message.
 class EFlickrError : public Exception {
 public:
