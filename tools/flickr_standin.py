@@ -346,6 +346,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
         query = urllib.parse.parse_qs(target.query, keep_blank_values=True)
         body = self.read_body()
         command = target.path[len("/_control/"):]
+        try:
+            text = self.run_control(command, query, body)
+        except (ValueError, KeyError) as error:
+            return self.answer(400, "Bad Request", ("bad control request: %s\n" % error).encode(), "text/plain")
+        if text is None:
+            return self.answer(404, "Not Found", b"unknown control command\n", "text/plain")
+        self.answer(200, "OK", text.encode("latin-1", "replace"), "text/plain")
+
+    def run_control(self, command, query, body):
         text = "OK\n"
         with STATE.lock:
             if command == "reset":
@@ -371,8 +380,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             elif command == "stop":
                 threading.Thread(target=self.server.shutdown, daemon=True).start()
             else:
-                return self.answer(404, "Not Found", b"unknown control command\n", "text/plain")
-        self.answer(200, "OK", text.encode("latin-1", "replace"), "text/plain")
+                return None
+        return text
 
 
 def closed_port():

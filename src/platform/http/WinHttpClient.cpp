@@ -70,8 +70,44 @@ std::string Narrow(const std::wstring& wide) {
     return text;
 }
 
+// The system's text for a WinHTTP error; where the system has none (Wine's winhttp.dll carries no
+// message table), the usual wording of the common ones, so that a user's dialog says what failed.
 std::string ErrorText(DWORD code) {
-    return SystemErrorMessage(code, "winhttp.dll");
+    const std::string text = SystemErrorMessage(code, "winhttp.dll");
+    if (text != "error " + std::to_string(code)) {
+        return text;
+    }
+    const char* known = nullptr;
+    switch (code) {
+    case ERROR_WINHTTP_TIMEOUT:
+        known = "The operation timed out";
+        break;
+    case ERROR_WINHTTP_INVALID_URL:
+        known = "The URL is invalid";
+        break;
+    case ERROR_WINHTTP_UNRECOGNIZED_SCHEME:
+        known = "The URL does not use a recognized protocol";
+        break;
+    case ERROR_WINHTTP_NAME_NOT_RESOLVED:
+        known = "The server name or address could not be resolved";
+        break;
+    case ERROR_WINHTTP_CANNOT_CONNECT:
+        known = "A connection with the server could not be established";
+        break;
+    case ERROR_WINHTTP_CONNECTION_ERROR:
+        known = "The connection with the server was reset";
+        break;
+    case ERROR_WINHTTP_INVALID_SERVER_RESPONSE:
+        known = "The server returned an invalid or unrecognized response";
+        break;
+    case ERROR_WINHTTP_SECURE_FAILURE:
+    case ERROR_WINHTTP_SECURE_CHANNEL_ERROR:
+        known = "A security error occurred";
+        break;
+    default:
+        return text;
+    }
+    return std::string(known) + " (error " + std::to_string(code) + ")";
 }
 
 // A header of the answer as text; false when the answer has none.

@@ -240,6 +240,14 @@ TEST_F(WinHttpClientTest, SlowAnswerStillArrives) {
     EXPECT_EQ(Http->Get(Service.Url("/slow")), "late");
 }
 
+TEST_F(WinHttpClientTest, HttpsUrlSpeaksTls) {
+    // The stand-in speaks plain HTTP only: a secure request to it must fail, not read the plain answer.
+    Service.AnswerBody("/plain", "hello");
+    EXPECT_THROW(Http->Get("https://127.0.0.1:" + std::to_string(Service.Port()) + "/plain"),
+                 EHttpConnectionError);
+    EXPECT_TRUE(Service.RequestsTo("/plain").empty());
+}
+
 TEST_F(WinHttpClientTest, UrlsThatCannotBeRequestedRaise) {
     for (const char* url : {"", "not a url", "ftp://127.0.0.1/file", "http:///nohost"}) {
         EXPECT_THROW(Http->Get(url), EHttpConnectionError) << url;
