@@ -19,6 +19,9 @@ Tests steer it through /_control/ (never recorded):
                                        envelope=rsp|status  a failure envelope with code= and msg=
                                        fault=drop           close the connection before answering
                                        fault=cut&declared=N announce N bytes in Content-Length, send fewer
+                                       framing=chunked|close  send the body in 1000-byte chunks, or without
+                                                            Content-Length ended by closing; fault=cut
+                                                            with chunked stops inside the last chunk
                                        delay=SECONDS        wait before answering
                                        cookie=VALUE         a Set-Cookie header (repeatable)
                                        location=URL         a Location header (with status=302: a redirect)
@@ -167,6 +170,9 @@ class Route:
         self.headers = [h.split(":", 1) for h in query.get("header", []) if ":" in h]
         times = one("times")
         self.times = int(times) if times is not None else None
+        self.framing = one("framing", "length")
+        if self.framing not in ("length", "chunked", "close"):
+            raise ValueError("framing must be length, chunked or close")
         self.body = body
 
     def matches(self, target):
@@ -299,10 +305,37 @@ class Handler(http.server.BaseHTTPRequestHandler):
         extra = [("Set-Cookie", c) for c in route.cookies] + [(n.strip(), v.strip()) for n, v in route.headers]
         if route.location:
             extra.append(("Location", route.location))
+        if route.framing != "length":
+            return self.answer_framed(route, body, ctype, extra)
         declared = None
         if route.fault == "cut":
             declared = int(route.declared) if route.declared else len(body) + 1000
         self.answer(route.status, route.reason, body, ctype, extra, declared)
+
+    def answer_framed(self, route, body, ctype, extra):
+        self.send_response(route.status, route.reason)
+        if ctype:
+            self.send_header("Content-Type", ctype)
+        for name, value in extra:
+            self.send_header(name, value)
+        if route.framing == "chunked":
+            self.send_header("Transfer-Encoding", "chunked")
+        self.send_header("Connection", "close")
+        self.end_headers()
+        if route.framing == "chunked":
+            for at in range(0, len(body), 1000):
+                piece = body[at:at + 1000]
+                if route.fault == "cut" and at + 1000 >= len(body):
+                    # The last chunk stops halfway, and the connection closes.
+                    self.wfile.write(b"%x\r\n" % len(piece) + piece[: len(piece) // 2])
+                    break
+                self.wfile.write(b"%x\r\n" % len(piece) + piece + b"\r\n")
+            else:
+                self.wfile.write(b"0\r\n\r\n")
+        else:
+            self.wfile.write(body)
+        self.wfile.flush()
+        self.close_connection = True
 
     def default_answer(self, photos, total, sizes):
         target = urllib.parse.urlsplit(self.path)

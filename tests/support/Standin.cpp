@@ -39,7 +39,9 @@ const SocketHandle NoSocket = -1;
 void CloseSocket(SocketHandle s) {
     close(s);
 }
-struct WinsockUser {};
+struct WinsockUser {
+    ~WinsockUser() {} // nothing to release here; keeps the guard a used variable
+};
 #endif
 
 class Socket {
@@ -236,6 +238,9 @@ void Standin::Add(const Route& route) {
     }
     for (const auto& header : route.Headers) {
         add("header", header);
+    }
+    if (route.BodyFraming != Framing::Length) {
+        add("framing", route.BodyFraming == Framing::Chunked ? "chunked" : "close");
     }
     if (route.Times >= 0) {
         add("times", std::to_string(route.Times));

@@ -45,6 +45,11 @@ public:
         CutShort // announce DeclaredLength bytes, send Body, close
     };
     enum class Envelope { None, Rsp, Status };
+    enum class Framing {
+        Length,  // Content-Length
+        Chunked, // Transfer-Encoding: chunked, 1000-byte chunks (CutShort: stops inside the last chunk)
+        Close    // no length, ended by closing the connection
+    };
 
     // How to answer requests for Path: a path without query matches any query, a path with "?..."
     // only that exact target.
@@ -64,7 +69,8 @@ public:
         std::vector<std::string> Cookies; // Set-Cookie values
         std::string Location;
         std::vector<std::string> Headers; // "Name: value"
-        int Times = -1;                   // -1: every request
+        Framing BodyFraming = Framing::Length;
+        int Times = -1; // -1: every request
     };
 
     // Connects to the stand-in named by LUMARO_STANDIN_URL and resets it.

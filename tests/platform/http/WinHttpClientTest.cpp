@@ -220,6 +220,20 @@ TEST_F(WinHttpClientTest, BodiesArriveByteForByte) {
     }
 }
 
+TEST_F(WinHttpClientTest, ChunkedAndCloseDelimitedBodies) {
+    const std::string body = Bytes(25000, 3);
+    for (auto framing : {Standin::Framing::Chunked, Standin::Framing::Close}) {
+        Standin::Route route;
+        route.Path = "/framed";
+        route.Body = body;
+        route.BodyFraming = framing;
+        Service.Add(route);
+        for (const auto& [how, fetch] : Fetches) {
+            EXPECT_TRUE(fetch(*Http, Service.Url("/framed")) == body) << how;
+        }
+    }
+}
+
 TEST_F(WinHttpClientTest, LargeBodiesStreamIntoTheSink) {
     const std::string body = Bytes(6 * 1024 * 1024 + 123, 42);
     Service.AnswerBody("/large.jpg", body, "image/jpeg");
