@@ -214,7 +214,9 @@ public:
             RaiseTransferError(target, GetLastError());
         }
         DWORD policy = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
-        WinHttpSetOption(request.Get(), WINHTTP_OPTION_REDIRECT_POLICY, &policy, sizeof policy);
+        if (!WinHttpSetOption(request.Get(), WINHTTP_OPTION_REDIRECT_POLICY, &policy, sizeof policy)) {
+            RaiseTransferError(target, GetLastError());
+        }
 
         if (!WinHttpSendRequest(request.Get(), RequestHeaders, static_cast<DWORD>(-1),
                                 WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
@@ -224,12 +226,15 @@ public:
 
         CheckStatus(request.Get());
 
-        // WinHTTP reports a body that ends before its Content-Length as complete, so count it here.
+        // WinHTTP reports a body that ends before its Content-Length as complete, so count it here. A
+        // chunked body carries its own framing, whatever Content-Length says.
         bool haveLength = false;
         uint64_t expected = 0;
-        std::wstring lengthText;
-        if (QueryHeader(request.Get(), WINHTTP_QUERY_CONTENT_LENGTH, lengthText)) {
-            haveLength = ParseLength(lengthText, expected);
+        std::wstring header;
+        const bool chunked = QueryHeader(request.Get(), WINHTTP_QUERY_TRANSFER_ENCODING, header) &&
+                             header.find(L"chunked") != std::wstring::npos;
+        if (!chunked && QueryHeader(request.Get(), WINHTTP_QUERY_CONTENT_LENGTH, header)) {
+            haveLength = ParseLength(header, expected);
         }
 
         uint64_t received = 0;
