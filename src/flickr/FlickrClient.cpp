@@ -14,16 +14,10 @@ std::string NotEnoughPermissions(const std::string& Method, const char* Level) {
 
 } // namespace
 
-TFlickr::TFlickr(std::string ApiKey, std::string SharedSecret)
-    : ApiKey(std::move(ApiKey)), SharedSecret(std::move(SharedSecret)),
-      Auth(std::make_unique<TFlickrAuth>(*this)), Endpoint(SettingFlickrEndpoint()) {
-    Http = CreateHttpClient();
-}
-
 TFlickr::TFlickr(std::string ApiKey, std::string SharedSecret, std::unique_ptr<HttpClient> Http)
     : ApiKey(std::move(ApiKey)), SharedSecret(std::move(SharedSecret)),
       Auth(std::make_unique<TFlickrAuth>(*this)), Endpoint(SettingFlickrEndpoint()) {
-    this->Http = Http ? std::move(Http) : CreateHttpClient();
+    this->Http = std::move(Http);
 }
 
 TFlickr::~TFlickr() {
@@ -80,6 +74,9 @@ std::string TFlickr::CallMethod(const std::string& Method, const TFlickrParamArr
 
     for (const auto& param : Params) {
         url += "&" + param.Name + "=" + param.Value;
+    }
+    if (!Http) {
+        throw EHttpConnectionError("No HTTP component for " + url);
     }
     return Http->Get(url);
 }

@@ -34,7 +34,7 @@ public:
     // Empties Err; raises EFlickrError (Err filled) for a failure envelope, else runs Parse over Response.
     void CheckAndParse(const std::string& Response, TFlickrError& Err);
 
-    std::string ResponseText;          // the text last loaded for reading
+    std::string ResponseText;           // the text last loaded for reading
     std::unique_ptr<TXmlParser> Parser; // exists only while a parse or an error read runs
 
 protected:
