@@ -3,8 +3,9 @@
 // A lenient XML scanner: walks a copy of a text part by part and never raises, whatever the input.
 //
 // Text, CDATA content and attribute values are converted from UTF-8 to Windows-1252 when the document
-// opens with an XML declaration that names UTF-8 (any letter case) or no encoding; without a declaration,
-// or with another encoding, they pass byte for byte. Names are never converted.
+// opens with an XML declaration (after at most a UTF-8 byte order mark and white space) that names UTF-8
+// in any letter case or names no encoding; without a declaration, or with another encoding, they pass
+// byte for byte. Names are never converted.
 //
 // Choices where XML itself gives no answer for a lenient reader:
 // - a character reference up to 255 gives that byte; one above 255 becomes its Windows-1252 byte where
@@ -44,6 +45,7 @@ public:
     int Count() const { return static_cast<int>(FCount); }
     // Exact, case-sensitive lookup; null when the tag has no attribute of that name.
     const std::string* Find(const std::string& Name) const;
+    // Index from 0 to Count() - 1.
     const std::string& Name(int Index) const { return FItems[static_cast<size_t>(Index)].first; }
     const std::string& Value(int Index) const { return FItems[static_cast<size_t>(Index)].second; }
 
