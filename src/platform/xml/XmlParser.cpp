@@ -259,9 +259,8 @@ void TXmlParser::ScanText() {
     FPos = end;
 }
 
-void TXmlParser::ScanTag() {
-    size_t p = FPos + 1;
-    const size_t nameStart = p;
+size_t TXmlParser::ReadTagName(size_t Start) {
+    size_t p = Start;
     while (p < FText.size()) {
         const unsigned char c = static_cast<unsigned char>(FText[p]);
         if (IsBlank(c) || c == '/' || c == '>') {
@@ -269,7 +268,12 @@ void TXmlParser::ScanTag() {
         }
         ++p;
     }
-    FCurName.assign(FText, nameStart, p - nameStart);
+    FCurName.assign(FText, Start, p - Start);
+    return p;
+}
+
+void TXmlParser::ScanTag() {
+    const size_t p = ReadTagName(FPos + 1);
     bool closed = false;
     bool empty = false;
     FPos = ParseAttributes(p, false, closed, empty);
@@ -277,16 +281,7 @@ void TXmlParser::ScanTag() {
 }
 
 void TXmlParser::ScanEndTag() {
-    size_t p = FPos + 2;
-    const size_t nameStart = p;
-    while (p < FText.size()) {
-        const unsigned char c = static_cast<unsigned char>(FText[p]);
-        if (IsBlank(c) || c == '/' || c == '>') {
-            break;
-        }
-        ++p;
-    }
-    FCurName.assign(FText, nameStart, p - nameStart);
+    const size_t p = ReadTagName(FPos + 2);
     const size_t close = FText.find('>', p);
     FPos = close == std::string::npos ? FText.size() : close + 1;
     FCurPartType = TPartType::ptEndTag;

@@ -89,6 +89,8 @@ private:
     bool StartsMarkup(size_t Pos) const;
     void ScanMarkup();
     void ScanText();
+    // Sets the current name from the tag name at Start; returns the position after it.
+    size_t ReadTagName(size_t Start);
     void ScanTag();
     void ScanEndTag();
     void ScanUpTo(const char* Terminator, size_t SkipFirst, TPartType Type);
