@@ -1,6 +1,7 @@
 #include "app/ShellLinker.h"
 
 #include <objbase.h>
+#include <shlobj.h>
 #include <shobjidl.h>
 
 namespace {

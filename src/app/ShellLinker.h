@@ -7,7 +7,7 @@
 
 #include <windows.h>
 
-#include <shlobj.h>
+#include <shtypes.h>
 
 #include <cstdint>
 #include <string>

@@ -163,6 +163,343 @@ protected:
     std::string Other;
 };
 
+TEST(ShowCmdMapping, WindowStateToShowCmd) {
+    const struct {
+        TWindowState State;
+        int ShowCmd;
+    } cases[] = {
+        {wsNormal, SW_SHOWNORMAL},
+        {wsMinimized, SW_SHOWMINNOACTIVE},
+        {wsMaximized, SW_SHOWMAXIMIZED},
+        {static_cast<TWindowState>(3), SW_SHOWNORMAL},
+        {static_cast<TWindowState>(255), SW_SHOWNORMAL},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(WindowStateToShowCmd(c.State), c.ShowCmd) << "state " << int(c.State);
+    }
+}
+
+TEST(ShowCmdMapping, ShowCmdToWindowState) {
+    const struct {
+        int ShowCmd;
+        TWindowState State;
+    } cases[] = {
+        {SW_SHOWMINIMIZED, wsMinimized},
+        {SW_SHOWMINNOACTIVE, wsMinimized},
+        {SW_SHOWMAXIMIZED, wsMaximized},
+        {SW_SHOWNORMAL, wsNormal},
+        {SW_MINIMIZE, wsNormal},
+        {SW_HIDE, wsNormal},
+        {SW_SHOWNOACTIVATE, wsNormal},
+        {SW_FORCEMINIMIZE, wsNormal},
+        {-1, wsNormal},
+        {1000, wsNormal},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ShowCmdToWindowState(c.ShowCmd), c.State) << "show command " << c.ShowCmd;
+    }
+}
+
+TEST_F(ShellLinkerTest, LinkInFolderReadsBackWhole) {
+    ASSERT_TRUE(CreateLinkInFolder("Lumaro", Folder, Target, "-t \"sunset beach\" 30", "Wallpaper changer"));
+    const std::string linkFile = Folder + "\\Lumaro.lnk";
+    ASSERT_TRUE(FileExists(linkFile));
+
+    TLinkInfo info;
+    ASSERT_TRUE(ReadLink(linkFile, info));
+    EXPECT_EQ(info.PathName, Target);
+    ASSERT_TRUE(info.IDList);
+    EXPECT_EQ(PathOfIdList(info.IDList.Get()), Target);
+    EXPECT_EQ(info.WorkingDirectory, Folder + "\\");
+    EXPECT_EQ(info.Arguments, "-t \"sunset beach\" 30");
+    EXPECT_EQ(info.Description, "Wallpaper changer");
+    EXPECT_EQ(info.IconLocation, Target);
+    EXPECT_EQ(info.IconIndex, 0);
+    EXPECT_EQ(info.HotKey, 0);
+    EXPECT_EQ(info.ShowState, wsNormal);
+
+    const TRawLink raw = ReadRawLink(linkFile);
+    ASSERT_TRUE(raw.Loaded);
+    EXPECT_EQ(StoredShowCmd(linkFile), SW_SHOWNORMAL);
+    EXPECT_EQ(raw.IconFile, Wide(Target));
+}
+
+TEST_F(ShellLinkerTest, LinkWithEveryFieldReadsBack) {
+    const uint16_t hotKey = MAKEWORD('L', HOTKEYF_CONTROL | HOTKEYF_ALT);
+    const struct {
+        TWindowState State;
+        int Stored;
+    } cases[] = {
+        {wsNormal, SW_SHOWNORMAL}, {wsMinimized, SW_SHOWMINNOACTIVE}, {wsMaximized, SW_SHOWMAXIMIZED}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.State));
+        const std::string linkFile = Folder + "\\Every" + std::to_string(int(c.State)) + ".lnk";
+        ASSERT_TRUE(
+            CreateLink(linkFile, Target, "All fields", "C:\\windows", "/x 1", Other, 3, hotKey, c.State));
+
+        TLinkInfo info;
+        ASSERT_TRUE(ReadLink(linkFile, info));
+        EXPECT_EQ(info.PathName, Target);
+        EXPECT_TRUE(info.IDList);
+        EXPECT_EQ(info.WorkingDirectory, "C:\\windows");
+        EXPECT_EQ(info.Arguments, "/x 1");
+        EXPECT_EQ(info.Description, "All fields");
+        EXPECT_EQ(info.IconLocation, Other);
+        EXPECT_EQ(info.IconIndex, 3);
+        EXPECT_EQ(info.HotKey, hotKey);
+        // Wine's loader does not restore the stored show command, so the file's header is read instead; the
+        // reading side is covered with the substitute link object below.
+        EXPECT_EQ(StoredShowCmd(linkFile), c.Stored);
+    }
+}
+
+TEST_F(ShellLinkerTest, GivenItemIdListNamesTheTarget) {
+    PIDLIST_ABSOLUTE other = ILCreateFromPathA(Other.c_str());
+    ASSERT_NE(other, nullptr);
+    TItemIdList owned(other);
+    const std::string linkFile = Folder + "\\ByIdList.lnk";
+    ASSERT_TRUE(CreateLink(linkFile, Target, "", "", "", "", 0, 0, wsNormal, owned.Get()));
+
+    TLinkInfo info;
+    ASSERT_TRUE(ReadLink(linkFile, info));
+    EXPECT_EQ(PathOfIdList(info.IDList.Get()), Other);
+    EXPECT_EQ(info.PathName, Other);
+}
+
+TEST_F(ShellLinkerTest, LinkWithoutIconFileGivesTargetAsIcon) {
+    const std::string linkFile = Folder + "\\NoIcon.lnk";
+    ASSERT_TRUE(CreateLink(linkFile, Target, "", "", "", "", 0, 0, wsNormal));
+    TLinkInfo info;
+    ASSERT_TRUE(ReadLink(linkFile, info));
+    EXPECT_EQ(info.IconLocation, Target);
+    EXPECT_EQ(info.IconIndex, 0);
+    EXPECT_EQ(info.Description, "");
+    EXPECT_EQ(info.Arguments, "");
+}
+
+TEST_F(ShellLinkerTest, LongTextsAreWrittenWholeAndReadBackCut) {
+    const std::string description(300, 'd');
+    const std::string workingDirectory = "C:\\" + std::string(297, 'w');
+    const std::string arguments = "-" + std::string(310, 'a');
+    const std::string iconFile = "C:\\" + std::string(320, 'i');
+    const std::string linkFile = Folder + "\\Long.lnk";
+    ASSERT_TRUE(
+        CreateLink(linkFile, Target, description, workingDirectory, arguments, iconFile, 1, 0, wsNormal));
+
+    const TRawLink raw = ReadRawLink(linkFile);
+    ASSERT_TRUE(raw.Loaded);
+    EXPECT_EQ(raw.Description, Wide(description));
+    EXPECT_EQ(raw.WorkingDirectory, Wide(workingDirectory));
+    EXPECT_EQ(raw.Arguments, Wide(arguments));
+    EXPECT_EQ(raw.IconFile, Wide(iconFile));
+
+    TLinkInfo info;
+    ASSERT_TRUE(ReadLink(linkFile, info));
+    EXPECT_EQ(info.Description, description.substr(0, MAX_PATH - 1));
+    EXPECT_EQ(info.WorkingDirectory, workingDirectory.substr(0, MAX_PATH - 1));
+    EXPECT_EQ(info.Arguments, arguments.substr(0, MAX_PATH - 1));
+    EXPECT_EQ(info.IconLocation, iconFile.substr(0, MAX_PATH - 1));
+    EXPECT_EQ(info.IconIndex, 1);
+    EXPECT_EQ(info.PathName, Target);
+}
+
+TEST_F(ShellLinkerTest, LinkFileNameMustFitThePathBuffer) {
+    const std::string stem = Folder + "\\";
+    const auto nameOfLength = [&](size_t total) {
+        return stem + std::string(total - stem.size() - 4, 'n') + ".lnk";
+    };
+
+    const std::string fits = nameOfLength(MAX_PATH - 1);
+    ASSERT_EQ(fits.size(), 259u);
+    EXPECT_TRUE(CreateLink(fits, Target, "", "", "", "", 0, 0, wsNormal));
+    EXPECT_TRUE(FileExists(fits));
+    TLinkInfo info;
+    EXPECT_TRUE(ReadLink(fits, info));
+    EXPECT_EQ(info.PathName, Target);
+    ASSERT_TRUE(DeleteFileA(fits.c_str()));
+
+    for (const size_t length : {size_t(MAX_PATH), size_t(MAX_PATH + 1), size_t(400)}) {
+        SCOPED_TRACE(length);
+        const std::string tooLong = nameOfLength(length);
+        EXPECT_FALSE(CreateLink(tooLong, Target, "", "", "", "", 0, 0, wsNormal));
+        EXPECT_FALSE(CreateLinkInFolder(std::string(length, 'n'), Folder, Target, "", ""));
+        EXPECT_FALSE(ReadLink(tooLong, info));
+        ExpectCleared(info);
+    }
+    // Nothing saved, not even under a shortened name.
+    EXPECT_EQ(FilesIn(Folder), (std::vector<std::string>{"Other.exe", "Target.exe"}));
+}
+
+TEST_F(ShellLinkerTest, UnwritableLinkFileNameSavesNothing) {
+    EXPECT_FALSE(CreateLinkInFolder("Lumaro", Folder + "\\missing", Target, "", ""));
+    EXPECT_FALSE(CreateLink(Folder + std::string("\\a\0b.lnk", 8), Target, "", "", "", "", 0, 0, wsNormal));
+    EXPECT_EQ(FilesIn(Folder), (std::vector<std::string>{"Other.exe", "Target.exe"}));
+}
+
+TEST_F(ShellLinkerTest, ReadingWhatIsNoLinkGivesFalseAndClearedRecord) {
+    const std::string good = Folder + "\\Good.lnk";
+    ASSERT_TRUE(CreateLinkInFolder("Good", Folder, Target, "args", "desc"));
+    const std::string bytes = ReadFileBytes(good);
+    ASSERT_GT(bytes.size(), 76u);
+
+    const std::string text = Folder + "\\Text.lnk";
+    WriteFileBytes(text, "This is a text file, not a shortcut.\r\n");
+    const std::string empty = Folder + "\\Empty.lnk";
+    WriteFileBytes(empty, "");
+    const std::string header = Folder + "\\Header.lnk";
+    WriteFileBytes(header, bytes.substr(0, 20));
+
+    for (const std::string& file : {Folder + "\\Missing.lnk", text, empty, header, Folder, std::string()}) {
+        SCOPED_TRACE(file);
+        TLinkInfo info;
+        ASSERT_TRUE(ReadLink(good, info)); // a filled record, to see that it is cleared
+        EXPECT_FALSE(ReadLink(file, info));
+        ExpectCleared(info);
+    }
+}
+
+// A link file cut short anywhere in its header or after its item-id list reads as no link or as what it
+// still holds. Cuts inside the item-id list are left out: Wine's loader keeps a short-read list without
+// checking the count, then walks its uninitialised rest, which may crash inside shell32.
+TEST_F(ShellLinkerTest, TruncatedLinkFilesNeverHalfFillTheRecord) {
+    const std::string good = Folder + "\\Good.lnk";
+    ASSERT_TRUE(CreateLinkInFolder("Good", Folder, Target, "args", "desc"));
+    const std::string bytes = ReadFileBytes(good);
+    constexpr size_t headerSize = 0x4C;
+    ASSERT_GT(bytes.size(), headerSize + 2);
+    const size_t idListEnd = headerSize + 2 +
+                             (static_cast<unsigned char>(bytes[headerSize]) |
+                              static_cast<unsigned char>(bytes[headerSize + 1]) << 8);
+    ASSERT_LT(idListEnd, bytes.size());
+
+    const std::string cut = Folder + "\\Cut.lnk";
+    for (size_t length = 0; length < bytes.size(); ++length) {
+        if (length > headerSize + 2 && length < idListEnd) {
+            continue;
+        }
+        SCOPED_TRACE(length);
+        WriteFileBytes(cut, bytes.substr(0, length));
+        TLinkInfo info;
+        const bool read = ReadLink(cut, info);
+        if (length <= headerSize) {
+            EXPECT_FALSE(read);
+        }
+        if (read) {
+            EXPECT_TRUE(info.IDList);
+        } else {
+            ExpectCleared(info);
+        }
+    }
+}
+
+TEST(SpecialFolder, StartupFolderHasNoTrailingSeparator) {
+    const std::string startup = GetSpecialFolderPath(CSIDL_STARTUP);
+    ASSERT_FALSE(startup.empty());
+    EXPECT_NE(startup.back(), '\\');
+    const std::string tail = "\\Start Menu\\Programs\\StartUp";
+    ASSERT_GT(startup.size(), tail.size());
+    EXPECT_EQ(lstrcmpiA(startup.substr(startup.size() - tail.size()).c_str(), tail.c_str()), 0) << startup;
+
+    char expected[MAX_PATH] = {};
+    ASSERT_EQ(SHGetFolderPathA(nullptr, CSIDL_STARTUP, nullptr, SHGFP_TYPE_CURRENT, expected), S_OK);
+    EXPECT_EQ(startup, expected);
+}
+
+TEST(SpecialFolder, UnknownOrVirtualFolderGivesEmpty) {
+    for (const int folder : {0xFF, 0x7FFF, -1, CSIDL_DRIVES}) {
+        EXPECT_EQ(GetSpecialFolderPath(folder), "") << "folder " << folder;
+    }
+}
+
+TEST_F(ShellLinkerTest, ComStaysAsTheThreadHadIt) {
+    const auto useLinks = [this] {
+        EXPECT_TRUE(CreateLinkInFolder("Balance", Folder, Target, "", ""));
+        TLinkInfo info;
+        EXPECT_TRUE(ReadLink(Folder + "\\Balance.lnk", info));
+        EXPECT_EQ(info.PathName, Target);
+        EXPECT_FALSE(ReadLink(Folder + "\\Missing.lnk", info));
+    };
+
+    // A thread without COM: the routines initialise it themselves and leave it uninitialised.
+    OnNewThread([&] {
+        useLinks();
+        EXPECT_EQ(CoInitialize(nullptr), S_OK);
+        CoUninitialize();
+    });
+
+    // A thread that initialised COM itself keeps it.
+    OnNewThread([&] {
+        ASSERT_EQ(CoInitialize(nullptr), S_OK);
+        useLinks();
+        EXPECT_EQ(CoInitialize(nullptr), S_FALSE);
+        CoUninitialize();
+        CoUninitialize();
+    });
+
+    // A thread in the multithreaded apartment refuses the routines' initialisation; it must keep its own.
+    OnNewThread([&] {
+        ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+        useLinks(); // the shell-link object allows both apartment kinds
+        APTTYPE type{};
+        APTTYPEQUALIFIER qualifier{};
+        EXPECT_EQ(CoGetApartmentType(&type, &qualifier), S_OK);
+        EXPECT_EQ(type, APTTYPE_MTA);
+        EXPECT_EQ(qualifier, APTTYPEQUALIFIER_NONE);
+        CoUninitialize();
+    });
+}
+
+// Under Wine every drive letter maps to a host folder, and Z: is the host's root: the link goes to the
+// root of the current drive only once that root is shown to be the prefix's own drive_c.
+TEST_F(ShellLinkerTest, EmptyFolderWritesToRootOfCurrentDrive) {
+    using DosFileName = WCHAR*(CDECL*)(LPCSTR);
+    const auto dosFileName = reinterpret_cast<DosFileName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_dos_file_name")));
+    char prefix[MAX_PATH] = {};
+    if (dosFileName == nullptr || GetEnvironmentVariableA("WINEPREFIX", prefix, MAX_PATH) == 0) {
+        GTEST_SKIP() << "needs Wine with WINEPREFIX set";
+    }
+    WCHAR* driveCWide = dosFileName((std::string(prefix) + "/drive_c").c_str());
+    ASSERT_NE(driveCWide, nullptr);
+    std::string driveC;
+    for (const WCHAR* c = driveCWide; *c != 0; ++c) {
+        ASSERT_LT(*c, 0x80) << "prefix path must be ASCII";
+        driveC += char(*c);
+    }
+    HeapFree(GetProcessHeap(), 0, driveCWide);
+
+    char saved[MAX_PATH] = {};
+    ASSERT_NE(GetCurrentDirectoryA(MAX_PATH, saved), 0u);
+    ASSERT_TRUE(SetCurrentDirectoryA(Folder.c_str()));
+    const std::string marker = "LumaroRootMarker" + std::to_string(GetCurrentProcessId());
+    const std::string link = "LumaroRootLink" + std::to_string(GetCurrentProcessId());
+    struct Cleanup {
+        std::function<void()> Run;
+        ~Cleanup() { Run(); }
+    } cleanup{[&] {
+        DeleteFileA((driveC + "\\" + link + ".lnk").c_str());
+        DeleteFileA((driveC + "\\" + marker).c_str());
+        SetCurrentDirectoryA(saved);
+    }};
+
+    char current[MAX_PATH] = {};
+    ASSERT_NE(GetCurrentDirectoryA(MAX_PATH, current), 0u);
+    ASSERT_NE(toupper(current[0]), 'Z') << current;
+    ASSERT_EQ(current[1], ':') << current;
+    // A file put into drive_c through its host path must show at the current drive's root.
+    WriteFileBytes(driveC + "\\" + marker, "marker");
+    ASSERT_TRUE(FileExists("\\" + marker)) << "root of " << current << " is not " << driveC;
+
+    ASSERT_TRUE(CreateLinkInFolder(link, "", Target, "root", "At the root"));
+    EXPECT_TRUE(FileExists(driveC + "\\" + link + ".lnk"));
+    TLinkInfo info;
+    ASSERT_TRUE(ReadLink("\\" + link + ".lnk", info));
+    EXPECT_EQ(info.PathName, Target);
+    EXPECT_EQ(info.Arguments, "root");
+    EXPECT_EQ(info.Description, "At the root");
+    EXPECT_FALSE(FileExists(Folder + "\\" + link + ".lnk"));
+}
+
 // A stand-in for the shell-link object, registered for CLSID_ShellLink on the test's thread: it shows which
 // calls the routines make and hands back what the real shell cannot be made to (every show command,
 // unterminated texts, a failing save). It lives on the stack; the reference count shows that every
@@ -348,6 +685,34 @@ TEST_F(SubstituteShellLink, CreateLinkSetsEveryFieldInOrderAndSavesRemembered) {
     ExpectAllReleased();
 }
 
+TEST_F(SubstituteShellLink, LinkInFolderStartsTheTargetInItsOwnFolder) {
+    const struct {
+        const char* Target;
+        const char* WorkingDirectory;
+    } cases[] = {
+        {"C:\\Program Files\\Lumaro\\Lumaro.exe", "C:\\Program Files\\Lumaro\\"},
+        {"C:Lumaro.exe", "C:"},
+        {"\\\\server\\share\\Lumaro.exe", "\\\\server\\share\\"},
+        {"C:\\dir.v2\\", "C:\\dir.v2\\"},
+        {"Lumaro.exe", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        Fake.Calls.clear();
+        EXPECT_TRUE(CreateLinkInFolder("Name", "C:\\Startup", c.Target, "-x", "Desc"));
+        const std::string target = c.Target;
+        EXPECT_EQ(Fake.Calls,
+                  (std::vector<std::string>{"Create:IShellLinkA", "SetPath:" + target, "SetDescription:Desc",
+                                            "SetWorkingDirectory:" + std::string(c.WorkingDirectory),
+                                            "SetArguments:-x", "SetIconLocation:" + target + ":0",
+                                            "SetShowCmd:1", "Save:C:\\Startup\\Name.lnk:1"}));
+    }
+    Fake.Calls.clear();
+    EXPECT_TRUE(CreateLinkInFolder("Name", "", "C:\\t.exe", "", ""));
+    EXPECT_EQ(Fake.Calls.back(), "Save:\\Name.lnk:1");
+    ExpectAllReleased();
+}
+
 TEST_F(SubstituteShellLink, OnlyAPlainSuccessfulSaveCounts) {
     const struct {
         HRESULT Save;
@@ -461,345 +826,6 @@ TEST(ItemIdList, OwnershipMovesWithTheRecord) {
     EXPECT_EQ(PathOfIdList(third.IDList.Get()), "C:\\windows");
     static_assert(!std::is_copy_constructible_v<TLinkInfo> &&
                   std::is_nothrow_move_constructible_v<TItemIdList>);
-}
-
-TEST(ShowCmdMapping, WindowStateToShowCmd) {
-    const struct {
-        TWindowState State;
-        int ShowCmd;
-    } cases[] = {
-        {wsNormal, SW_SHOWNORMAL},
-        {wsMinimized, SW_SHOWMINNOACTIVE},
-        {wsMaximized, SW_SHOWMAXIMIZED},
-        {static_cast<TWindowState>(3), SW_SHOWNORMAL},
-        {static_cast<TWindowState>(255), SW_SHOWNORMAL},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(WindowStateToShowCmd(c.State), c.ShowCmd) << "state " << int(c.State);
-    }
-}
-
-TEST(ShowCmdMapping, ShowCmdToWindowState) {
-    const struct {
-        int ShowCmd;
-        TWindowState State;
-    } cases[] = {
-        {SW_SHOWMINIMIZED, wsMinimized},
-        {SW_SHOWMINNOACTIVE, wsMinimized},
-        {SW_SHOWMAXIMIZED, wsMaximized},
-        {SW_SHOWNORMAL, wsNormal},
-        {SW_MINIMIZE, wsNormal},
-        {SW_HIDE, wsNormal},
-        {SW_SHOWNOACTIVATE, wsNormal},
-        {SW_FORCEMINIMIZE, wsNormal},
-        {-1, wsNormal},
-        {1000, wsNormal},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(ShowCmdToWindowState(c.ShowCmd), c.State) << "show command " << c.ShowCmd;
-    }
-}
-
-TEST_F(ShellLinkerTest, LinkInFolderReadsBackWhole) {
-    ASSERT_TRUE(CreateLinkInFolder("Lumaro", Folder, Target, "-t \"sunset beach\" 30", "Wallpaper changer"));
-    const std::string linkFile = Folder + "\\Lumaro.lnk";
-    ASSERT_TRUE(FileExists(linkFile));
-
-    TLinkInfo info;
-    ASSERT_TRUE(ReadLink(linkFile, info));
-    EXPECT_EQ(info.PathName, Target);
-    ASSERT_TRUE(info.IDList);
-    EXPECT_EQ(PathOfIdList(info.IDList.Get()), Target);
-    EXPECT_EQ(info.WorkingDirectory, Folder + "\\");
-    EXPECT_EQ(info.Arguments, "-t \"sunset beach\" 30");
-    EXPECT_EQ(info.Description, "Wallpaper changer");
-    EXPECT_EQ(info.IconLocation, Target);
-    EXPECT_EQ(info.IconIndex, 0);
-    EXPECT_EQ(info.HotKey, 0);
-    EXPECT_EQ(info.ShowState, wsNormal);
-
-    const TRawLink raw = ReadRawLink(linkFile);
-    ASSERT_TRUE(raw.Loaded);
-    EXPECT_EQ(StoredShowCmd(linkFile), SW_SHOWNORMAL);
-    EXPECT_EQ(raw.IconFile, Wide(Target));
-}
-
-TEST_F(ShellLinkerTest, LinkWithEveryFieldReadsBack) {
-    const uint16_t hotKey = MAKEWORD('L', HOTKEYF_CONTROL | HOTKEYF_ALT);
-    const struct {
-        TWindowState State;
-        int Stored;
-    } cases[] = {
-        {wsNormal, SW_SHOWNORMAL}, {wsMinimized, SW_SHOWMINNOACTIVE}, {wsMaximized, SW_SHOWMAXIMIZED}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(int(c.State));
-        const std::string linkFile = Folder + "\\Every" + std::to_string(int(c.State)) + ".lnk";
-        ASSERT_TRUE(
-            CreateLink(linkFile, Target, "All fields", "C:\\windows", "/x 1", Other, 3, hotKey, c.State));
-
-        TLinkInfo info;
-        ASSERT_TRUE(ReadLink(linkFile, info));
-        EXPECT_EQ(info.PathName, Target);
-        EXPECT_TRUE(info.IDList);
-        EXPECT_EQ(info.WorkingDirectory, "C:\\windows");
-        EXPECT_EQ(info.Arguments, "/x 1");
-        EXPECT_EQ(info.Description, "All fields");
-        EXPECT_EQ(info.IconLocation, Other);
-        EXPECT_EQ(info.IconIndex, 3);
-        EXPECT_EQ(info.HotKey, hotKey);
-        // Wine's loader does not restore the stored show command, so the file's header is read instead; the
-        // reading side is covered with the substitute link object below.
-        EXPECT_EQ(StoredShowCmd(linkFile), c.Stored);
-    }
-}
-
-TEST_F(ShellLinkerTest, GivenItemIdListNamesTheTarget) {
-    PIDLIST_ABSOLUTE other = ILCreateFromPathA(Other.c_str());
-    ASSERT_NE(other, nullptr);
-    TItemIdList owned(other);
-    const std::string linkFile = Folder + "\\ByIdList.lnk";
-    ASSERT_TRUE(CreateLink(linkFile, Target, "", "", "", "", 0, 0, wsNormal, owned.Get()));
-
-    TLinkInfo info;
-    ASSERT_TRUE(ReadLink(linkFile, info));
-    EXPECT_EQ(PathOfIdList(info.IDList.Get()), Other);
-    EXPECT_EQ(info.PathName, Other);
-}
-
-TEST_F(ShellLinkerTest, LinkWithoutIconFileGivesTargetAsIcon) {
-    const std::string linkFile = Folder + "\\NoIcon.lnk";
-    ASSERT_TRUE(CreateLink(linkFile, Target, "", "", "", "", 0, 0, wsNormal));
-    TLinkInfo info;
-    ASSERT_TRUE(ReadLink(linkFile, info));
-    EXPECT_EQ(info.IconLocation, Target);
-    EXPECT_EQ(info.IconIndex, 0);
-    EXPECT_EQ(info.Description, "");
-    EXPECT_EQ(info.Arguments, "");
-}
-
-TEST_F(ShellLinkerTest, LongTextsAreWrittenWholeAndReadBackCut) {
-    const std::string description(300, 'd');
-    const std::string workingDirectory = "C:\\" + std::string(297, 'w');
-    const std::string arguments = "-" + std::string(310, 'a');
-    const std::string iconFile = "C:\\" + std::string(320, 'i');
-    const std::string linkFile = Folder + "\\Long.lnk";
-    ASSERT_TRUE(
-        CreateLink(linkFile, Target, description, workingDirectory, arguments, iconFile, 1, 0, wsNormal));
-
-    const TRawLink raw = ReadRawLink(linkFile);
-    ASSERT_TRUE(raw.Loaded);
-    EXPECT_EQ(raw.Description, Wide(description));
-    EXPECT_EQ(raw.WorkingDirectory, Wide(workingDirectory));
-    EXPECT_EQ(raw.Arguments, Wide(arguments));
-    EXPECT_EQ(raw.IconFile, Wide(iconFile));
-
-    TLinkInfo info;
-    ASSERT_TRUE(ReadLink(linkFile, info));
-    EXPECT_EQ(info.Description, description.substr(0, MAX_PATH - 1));
-    EXPECT_EQ(info.WorkingDirectory, workingDirectory.substr(0, MAX_PATH - 1));
-    EXPECT_EQ(info.Arguments, arguments.substr(0, MAX_PATH - 1));
-    EXPECT_EQ(info.IconLocation, iconFile.substr(0, MAX_PATH - 1));
-    EXPECT_EQ(info.IconIndex, 1);
-    EXPECT_EQ(info.PathName, Target);
-}
-
-TEST_F(ShellLinkerTest, LinkFileNameMustFitThePathBuffer) {
-    const std::string stem = Folder + "\\";
-    const auto nameOfLength = [&](size_t total) {
-        return stem + std::string(total - stem.size() - 4, 'n') + ".lnk";
-    };
-
-    const std::string fits = nameOfLength(MAX_PATH - 1);
-    ASSERT_EQ(fits.size(), 259u);
-    EXPECT_TRUE(CreateLink(fits, Target, "", "", "", "", 0, 0, wsNormal));
-    EXPECT_TRUE(FileExists(fits));
-    TLinkInfo info;
-    EXPECT_TRUE(ReadLink(fits, info));
-    EXPECT_EQ(info.PathName, Target);
-    ASSERT_TRUE(DeleteFileA(fits.c_str()));
-
-    for (const size_t length : {size_t(MAX_PATH), size_t(MAX_PATH + 1), size_t(400)}) {
-        SCOPED_TRACE(length);
-        const std::string tooLong = nameOfLength(length);
-        EXPECT_FALSE(CreateLink(tooLong, Target, "", "", "", "", 0, 0, wsNormal));
-        EXPECT_FALSE(CreateLinkInFolder(std::string(length, 'n'), Folder, Target, "", ""));
-        EXPECT_FALSE(ReadLink(tooLong, info));
-        ExpectCleared(info);
-    }
-    // Nothing saved, not even under a shortened name.
-    EXPECT_EQ(FilesIn(Folder), (std::vector<std::string>{"Other.exe", "Target.exe"}));
-}
-
-TEST_F(ShellLinkerTest, SaveIntoMissingFolderFails) {
-    EXPECT_FALSE(CreateLinkInFolder("Lumaro", Folder + "\\missing", Target, "", ""));
-    EXPECT_FALSE(CreateLink(Folder + std::string("\\a\0b.lnk", 8), Target, "", "", "", "", 0, 0, wsNormal));
-    EXPECT_EQ(FilesIn(Folder), (std::vector<std::string>{"Other.exe", "Target.exe"}));
-}
-
-TEST_F(ShellLinkerTest, ReadingWhatIsNoLinkGivesFalseAndClearedRecord) {
-    const std::string good = Folder + "\\Good.lnk";
-    ASSERT_TRUE(CreateLinkInFolder("Good", Folder, Target, "args", "desc"));
-    const std::string bytes = ReadFileBytes(good);
-    ASSERT_GT(bytes.size(), 76u);
-
-    const std::string text = Folder + "\\Text.lnk";
-    WriteFileBytes(text, "This is a text file, not a shortcut.\r\n");
-    const std::string empty = Folder + "\\Empty.lnk";
-    WriteFileBytes(empty, "");
-    const std::string header = Folder + "\\Header.lnk";
-    WriteFileBytes(header, bytes.substr(0, 20));
-
-    for (const std::string& file : {Folder + "\\Missing.lnk", text, empty, header, Folder, std::string()}) {
-        SCOPED_TRACE(file);
-        TLinkInfo info;
-        ASSERT_TRUE(ReadLink(good, info)); // a filled record, to see that it is cleared
-        EXPECT_FALSE(ReadLink(file, info));
-        ExpectCleared(info);
-    }
-}
-
-// A link file cut short anywhere in its header or after its item-id list reads as no link or as what it
-// still holds. Cuts inside the item-id list are left out: Wine's loader keeps a short-read list without
-// checking the count, then walks its uninitialised rest, which may crash inside shell32.
-TEST_F(ShellLinkerTest, TruncatedLinkFilesNeverHalfFillTheRecord) {
-    const std::string good = Folder + "\\Good.lnk";
-    ASSERT_TRUE(CreateLinkInFolder("Good", Folder, Target, "args", "desc"));
-    const std::string bytes = ReadFileBytes(good);
-    constexpr size_t headerSize = 0x4C;
-    ASSERT_GT(bytes.size(), headerSize + 2);
-    const size_t idListEnd = headerSize + 2 +
-                             (static_cast<unsigned char>(bytes[headerSize]) |
-                              static_cast<unsigned char>(bytes[headerSize + 1]) << 8);
-    ASSERT_LT(idListEnd, bytes.size());
-
-    const std::string cut = Folder + "\\Cut.lnk";
-    for (size_t length = 0; length < bytes.size(); ++length) {
-        if (length > headerSize + 2 && length < idListEnd) {
-            continue;
-        }
-        SCOPED_TRACE(length);
-        WriteFileBytes(cut, bytes.substr(0, length));
-        TLinkInfo info;
-        const bool read = ReadLink(cut, info);
-        if (length <= headerSize) {
-            EXPECT_FALSE(read);
-        }
-        if (read) {
-            EXPECT_TRUE(info.IDList);
-        } else {
-            ExpectCleared(info);
-        }
-    }
-}
-
-TEST(SpecialFolder, StartupFolderHasNoTrailingSeparator) {
-    const std::string startup = GetSpecialFolderPath(CSIDL_STARTUP);
-    ASSERT_FALSE(startup.empty());
-    EXPECT_NE(startup.back(), '\\');
-    const std::string tail = "\\Start Menu\\Programs\\StartUp";
-    ASSERT_GT(startup.size(), tail.size());
-    EXPECT_EQ(lstrcmpiA(startup.substr(startup.size() - tail.size()).c_str(), tail.c_str()), 0) << startup;
-
-    char expected[MAX_PATH] = {};
-    ASSERT_EQ(SHGetFolderPathA(nullptr, CSIDL_STARTUP, nullptr, SHGFP_TYPE_CURRENT, expected), S_OK);
-    EXPECT_EQ(startup, expected);
-}
-
-TEST(SpecialFolder, UnknownOrVirtualFolderGivesEmpty) {
-    for (const int folder : {0xFF, 0x7FFF, -1, CSIDL_DRIVES}) {
-        EXPECT_EQ(GetSpecialFolderPath(folder), "") << "folder " << folder;
-    }
-}
-
-TEST_F(ShellLinkerTest, ComStaysAsTheThreadHadIt) {
-    const auto useLinks = [this] {
-        EXPECT_TRUE(CreateLinkInFolder("Balance", Folder, Target, "", ""));
-        TLinkInfo info;
-        EXPECT_TRUE(ReadLink(Folder + "\\Balance.lnk", info));
-        EXPECT_EQ(info.PathName, Target);
-        EXPECT_FALSE(ReadLink(Folder + "\\Missing.lnk", info));
-    };
-
-    // A thread without COM: the routines initialise it themselves and leave it uninitialised.
-    OnNewThread([&] {
-        useLinks();
-        EXPECT_EQ(CoInitialize(nullptr), S_OK);
-        CoUninitialize();
-    });
-
-    // A thread that initialised COM itself keeps it.
-    OnNewThread([&] {
-        ASSERT_EQ(CoInitialize(nullptr), S_OK);
-        useLinks();
-        EXPECT_EQ(CoInitialize(nullptr), S_FALSE);
-        CoUninitialize();
-        CoUninitialize();
-    });
-
-    // A thread in the multithreaded apartment refuses the routines' initialisation; it must keep its own.
-    OnNewThread([&] {
-        ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
-        CreateLinkInFolder("Multi", Folder, Target, "", "");
-        TLinkInfo info;
-        ReadLink(Folder + "\\Multi.lnk", info);
-        APTTYPE type{};
-        APTTYPEQUALIFIER qualifier{};
-        EXPECT_EQ(CoGetApartmentType(&type, &qualifier), S_OK);
-        EXPECT_EQ(type, APTTYPE_MTA);
-        EXPECT_EQ(qualifier, APTTYPEQUALIFIER_NONE);
-        CoUninitialize();
-    });
-}
-
-// Under Wine every drive letter maps to a host folder, and Z: is the host's root: the link goes to the
-// root of the current drive only once that root is shown to be the prefix's own drive_c.
-TEST_F(ShellLinkerTest, EmptyFolderWritesToRootOfCurrentDrive) {
-    using DosFileName = WCHAR*(CDECL*)(LPCSTR);
-    const auto dosFileName = reinterpret_cast<DosFileName>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_dos_file_name")));
-    char prefix[MAX_PATH] = {};
-    if (dosFileName == nullptr || GetEnvironmentVariableA("WINEPREFIX", prefix, MAX_PATH) == 0) {
-        GTEST_SKIP() << "needs Wine with WINEPREFIX set";
-    }
-    WCHAR* driveCWide = dosFileName((std::string(prefix) + "/drive_c").c_str());
-    ASSERT_NE(driveCWide, nullptr);
-    std::string driveC;
-    for (const WCHAR* c = driveCWide; *c != 0; ++c) {
-        ASSERT_LT(*c, 0x80) << "prefix path must be ASCII";
-        driveC += char(*c);
-    }
-    HeapFree(GetProcessHeap(), 0, driveCWide);
-
-    char saved[MAX_PATH] = {};
-    ASSERT_NE(GetCurrentDirectoryA(MAX_PATH, saved), 0u);
-    ASSERT_TRUE(SetCurrentDirectoryA(Folder.c_str()));
-    const std::string marker = "LumaroRootMarker" + std::to_string(GetCurrentProcessId());
-    const std::string link = "LumaroRootLink" + std::to_string(GetCurrentProcessId());
-    struct Cleanup {
-        std::function<void()> Run;
-        ~Cleanup() { Run(); }
-    } cleanup{[&] {
-        DeleteFileA((driveC + "\\" + link + ".lnk").c_str());
-        DeleteFileA((driveC + "\\" + marker).c_str());
-        SetCurrentDirectoryA(saved);
-    }};
-
-    char current[MAX_PATH] = {};
-    ASSERT_NE(GetCurrentDirectoryA(MAX_PATH, current), 0u);
-    ASSERT_NE(toupper(current[0]), 'Z') << current;
-    ASSERT_EQ(current[1], ':') << current;
-    // A file put into drive_c through its host path must show at the current drive's root.
-    WriteFileBytes(driveC + "\\" + marker, "marker");
-    ASSERT_TRUE(FileExists("\\" + marker)) << "root of " << current << " is not " << driveC;
-
-    ASSERT_TRUE(CreateLinkInFolder(link, "", Target, "root", "At the root"));
-    EXPECT_TRUE(FileExists(driveC + "\\" + link + ".lnk"));
-    TLinkInfo info;
-    ASSERT_TRUE(ReadLink("\\" + link + ".lnk", info));
-    EXPECT_EQ(info.PathName, Target);
-    EXPECT_EQ(info.Arguments, "root");
-    EXPECT_EQ(info.Description, "At the root");
-    EXPECT_FALSE(FileExists(Folder + "\\" + link + ".lnk"));
 }
 
 } // namespace
