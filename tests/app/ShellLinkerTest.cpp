@@ -141,7 +141,8 @@ protected:
     void SetUp() override {
         char temp[MAX_PATH] = {};
         ASSERT_NE(GetTempPathA(MAX_PATH, temp), 0u);
-        Folder = std::string(temp) + "LumaroShellLinker" + std::to_string(GetCurrentProcessId());
+        TempFolder = temp;
+        Folder = TempFolder + "LumaroShellLinker" + std::to_string(GetCurrentProcessId());
         RemoveFolder();
         ASSERT_TRUE(CreateDirectoryA(Folder.c_str(), nullptr)) << Folder;
         Target = Folder + "\\Target.exe";
@@ -149,15 +150,16 @@ protected:
         Other = Folder + "\\Other.exe";
         WriteFileBytes(Other, "MZ");
     }
-    void TearDown() override { RemoveFolder(); }
+    void TearDown() override { EXPECT_TRUE(RemoveFolder()) << "test folder left behind: " << GetLastError(); }
 
-    void RemoveFolder() {
+    bool RemoveFolder() {
         for (const std::string& name : FilesIn(Folder)) {
             DeleteFileA((Folder + "\\" + name).c_str());
         }
-        RemoveDirectoryA(Folder.c_str());
+        return RemoveDirectoryA(Folder.c_str());
     }
 
+    std::string TempFolder;
     std::string Folder;
     std::string Target;
     std::string Other;
@@ -470,7 +472,9 @@ TEST_F(ShellLinkerTest, EmptyFolderWritesToRootOfCurrentDrive) {
 
     char saved[MAX_PATH] = {};
     ASSERT_NE(GetCurrentDirectoryA(MAX_PATH, saved), 0u);
-    ASSERT_TRUE(SetCurrentDirectoryA(Folder.c_str()));
+    // Not the test folder: Wine hands every saved link to a helper process that inherits the current
+    // directory and would keep the test folder busy until it ends.
+    ASSERT_TRUE(SetCurrentDirectoryA(TempFolder.c_str()));
     const std::string marker = "LumaroRootMarker" + std::to_string(GetCurrentProcessId());
     const std::string link = "LumaroRootLink" + std::to_string(GetCurrentProcessId());
     struct Cleanup {
