@@ -4,6 +4,7 @@
 #include "app/Main.h"
 #include "platform/Settings.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Screenshot.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -226,6 +227,25 @@ TEST_F(MainFormTest, Hints) {
     for (const auto& h : hints) {
         EXPECT_EQ(ToolTipOf(tips, h.Control->Handle()), h.Hint);
     }
+}
+
+// Pictures of the three pages for a person to look at, in the build tree's screenshots folder.
+TEST_F(MainFormTest, Screenshots) {
+    const struct {
+        TTabSheet* Page;
+        const char* Name;
+    } pages[] = {{&F.TabSheet1, "settings-tags"},
+                 {&F.TabSheet2, "settings-options"},
+                 {&F.TabSheet3, "settings-about"}};
+    for (const auto& page : pages) {
+        F.PageControl1.SetActivePage(page.Page);
+        PumpFor(100);
+        const TScreenshot shot = SaveScreenshot(F.Handle(), page.Name);
+        WIN32_FILE_ATTRIBUTE_DATA file{};
+        ASSERT_TRUE(GetFileAttributesExA(shot.Path.c_str(), GetFileExInfoStandard, &file)) << shot.Path;
+        EXPECT_GT(shot.Colours, 4) << shot.Path << " shows hardly anything";
+    }
+    F.PageControl1.SetActivePage(&F.TabSheet1);
 }
 
 } // namespace

@@ -176,6 +176,15 @@ LRESULT TControl::WndProc(UINT Message, WPARAM WParam, LPARAM LParam) {
             return 0;
         }
         break;
+    case WM_PRINTCLIENT:
+        // Themed children (group boxes) ask their parent to draw the background beneath them.
+        if (!FSubclassed) {
+            RECT client{};
+            GetClientRect(FHandle, &client);
+            FillRect(reinterpret_cast<HDC>(WParam), &client, GetSysColorBrush(COLOR_BTNFACE));
+            return 0;
+        }
+        break;
     case WM_GETFONT:
         if (!FSubclassed) {
             return reinterpret_cast<LRESULT>(UiFont(FFontStyle));

@@ -2,6 +2,9 @@
 
 #include "platform/ui/Control.h"
 
+// A system group box paints only its frame and caption; holding children, it paints what lies inside too.
+LRESULT EraseContainerBackground(HWND Window, HDC Dc);
+
 // A framed, captioned container for other controls.
 class TGroupBox : public TControl {
 public:

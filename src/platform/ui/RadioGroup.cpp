@@ -1,6 +1,7 @@
 #include "platform/ui/RadioGroup.h"
 
 #include "platform/ui/Dpi.h"
+#include "platform/ui/GroupBox.h"
 #include "platform/ui/Handles.h"
 
 class TRadioGroup::TRadioItem : public TControl {
@@ -89,6 +90,9 @@ void TRadioGroup::ItemClicked(TRadioItem& Item) {
 LRESULT TRadioGroup::WndProc(UINT Message, WPARAM WParam, LPARAM LParam) {
     if (Message == WM_NCHITTEST) {
         return HTCLIENT;
+    }
+    if (Message == WM_ERASEBKGND) {
+        return EraseContainerBackground(Handle(), reinterpret_cast<HDC>(WParam));
     }
     return TControl::WndProc(Message, WParam, LParam);
 }
