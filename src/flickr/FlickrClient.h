@@ -43,8 +43,11 @@ protected:
 
 class TFlickr : public TFlickrXml {
 public:
-    // The default HTTP component is the platform's; tests hand in a transport of their own.
-    TFlickr(std::string ApiKey, std::string SharedSecret, std::unique_ptr<HttpClient> Http = CreateHttpClient());
+    // Stores the key and the secret, then creates Auth, then the platform's HTTP component.
+    TFlickr(std::string ApiKey, std::string SharedSecret);
+    // The same with a transport of the caller's (tests).
+    TFlickr(std::string ApiKey, std::string SharedSecret, std::unique_ptr<HttpClient> Http);
+    // Frees Http, then Auth.
     ~TFlickr() override;
 
     TFlickr(const TFlickr&) = delete;
@@ -55,14 +58,11 @@ public:
     std::string CallMethod(const std::string& Method, const TFlickrParamArray& Params, TFlickrCallKind Kind);
 
     // flickr.photos.search; the caller owns the result.
-    std::unique_ptr<TFlickrPhotoList> PhotosSearch(const std::string& UserId, const std::string& Tags,
-                                                   const std::string& TagMode, const std::string& Text,
-                                                   const std::string& MinUploadDate,
-                                                   const std::string& MaxUploadDate,
-                                                   const std::string& MinTakenDate,
-                                                   const std::string& MaxTakenDate, const std::string& License,
-                                                   const std::string& Extras, int32_t PerPage, int32_t Page,
-                                                   int32_t Sort);
+    std::unique_ptr<TFlickrPhotoList>
+    PhotosSearch(const std::string& UserId, const std::string& Tags, const std::string& TagMode,
+                 const std::string& Text, const std::string& MinUploadDate, const std::string& MaxUploadDate,
+                 const std::string& MinTakenDate, const std::string& MaxTakenDate, const std::string& License,
+                 const std::string& Extras, int32_t PerPage, int32_t Page, int32_t Sort);
 
     // flickr.photos.getSizes into Photo.Sizes; true on every normal return.
     bool PhotosGetSizes(TFlickrPhoto& Photo);

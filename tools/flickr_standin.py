@@ -1,0 +1,442 @@
+#!/usr/bin/env python3
+"""A loopback stand-in for the Flickr REST service and its photo servers.
+
+Binds 127.0.0.1 on a free port and answers:
+  /services/rest/?method=flickr.photos.search    a photo list of N generated photos
+  /services/rest/?method=flickr.photos.getSizes  the sizes of a photo, their URLs pointing back here
+  /photos/<id>_<suffix>.jpg                      a generated baseline JPEG of that size's dimensions
+Anything else is "404 Not Found".
+
+Tests steer it through /_control/ (never recorded):
+  POST /_control/reset                 forget routes, settings and recorded requests
+  POST /_control/config?photos=N&total=T&sizes=Thumbnail,Large
+                                       what the generated answers hold
+  POST /_control/route?path=P&...      answer requests for P (a path, or a path with "?query" to match the
+                                       whole target) as told; the request body is the answer's body.
+                                       status, reason       status line ("200", "OK" by default)
+                                       type                 Content-Type
+                                       source=default       keep the generated body (to add a cookie, a delay)
+                                       envelope=rsp|status  a failure envelope with code= and msg=
+                                       fault=drop           close the connection before answering
+                                       fault=cut&declared=N announce N bytes in Content-Length, send fewer
+                                       delay=SECONDS        wait before answering
+                                       cookie=VALUE         a Set-Cookie header (repeatable)
+                                       location=URL         a Location header (with status=302: a redirect)
+                                       header=NAME: VALUE   any further header (repeatable)
+                                       times=N              applies to the next N requests only
+                                       The newest route that matches wins.
+  GET  /_control/requests              the recorded requests, as lines:
+                                         REQUEST <method> <target>
+                                         HEADER <name>: <value>      (in the order received)
+                                         END
+  GET  /_control/closed-port           a port on 127.0.0.1 that nothing listens on
+  POST /_control/stop                  stop the server
+
+Stops by itself after --idle seconds without a request or --lifetime seconds in all.
+
+Usage:
+  flickr_standin.py [--idle S] [--lifetime S]   prints "http://127.0.0.1:PORT" on stdout, then serves
+  flickr_standin.py --exec -- COMMAND...        serves while COMMAND runs, with LUMARO_STANDIN_URL set
+                                                in its environment; exits with COMMAND's exit code
+"""
+
+import argparse
+import hashlib
+import http
+import http.server
+import os
+import socket
+import struct
+import subprocess
+import sys
+import threading
+import time
+import urllib.parse
+from xml.sax.saxutils import quoteattr
+
+SIZES = [
+    # label, URL suffix, width, height
+    ("Square", "_s", 75, 75),
+    ("Thumbnail", "_t", 100, 75),
+    ("Small", "_m", 240, 180),
+    ("Medium", "", 500, 375),
+    ("Large", "_b", 1024, 768),
+    ("Original", "_o", 1600, 1200),
+]
+SIZE_BY_SUFFIX = {suffix: (width, height) for _, suffix, width, height in SIZES}
+
+
+# --- JPEG generation ---------------------------------------------------------------------------------
+# A baseline JPEG whose 8x8 blocks each hold one colour: only DC coefficients, an all-ones quantisation
+# table and two tiny Huffman tables (DC categories 0-11 as 4-bit codes, AC end-of-block as "0").
+
+
+class _BitWriter:
+    def __init__(self):
+        self.out = bytearray()
+        self.acc = 0
+        self.count = 0
+
+    def put(self, value, bits):
+        for i in range(bits - 1, -1, -1):
+            self.acc = (self.acc << 1) | ((value >> i) & 1)
+            self.count += 1
+            if self.count == 8:
+                self.out.append(self.acc)
+                if self.acc == 0xFF:
+                    self.out.append(0)
+                self.acc = 0
+                self.count = 0
+
+    def flush(self):
+        while self.count != 0:
+            self.put(1, 1)
+        return bytes(self.out)
+
+
+def _segment(marker, payload):
+    return struct.pack(">BBH", 0xFF, marker, len(payload) + 2) + payload
+
+
+def make_jpeg(width, height, seed):
+    """A decodable JPEG of width x height whose colours depend on seed (bytes)."""
+    digest = hashlib.md5(seed).digest()
+    base = (digest[0], digest[1], digest[2])
+    dc_bits = bytes([0, 0, 0, 12] + [0] * 12)
+    ac_bits = bytes([1] + [0] * 15)
+    out = bytearray(b"\xff\xd8")
+    out += _segment(0xE0, b"JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00")
+    out += _segment(0xDB, b"\x00" + b"\x01" * 64)
+    out += _segment(0xC0, struct.pack(">BHHB", 8, height, width, 3) + b"\x01\x11\x00\x02\x11\x00\x03\x11\x00")
+    out += _segment(0xC4, b"\x00" + dc_bits + bytes(range(12)) + b"\x10" + ac_bits + b"\x00")
+    out += _segment(0xDA, b"\x03\x01\x00\x02\x00\x03\x00\x00\x3f\x00")
+    bits = _BitWriter()
+    previous = [0, 0, 0]
+    for by in range((height + 7) // 8):
+        for bx in range((width + 7) // 8):
+            r = (base[0] + bx * 3) % 256
+            g = (base[1] + by * 3) % 256
+            b = (base[2] + (bx + by) * 2) % 256
+            ycc = (
+                0.299 * r + 0.587 * g + 0.114 * b,
+                -0.168736 * r - 0.331264 * g + 0.5 * b + 128,
+                0.5 * r - 0.418688 * g - 0.081312 * b + 128,
+            )
+            for c in range(3):
+                dc = int(round((min(255.0, max(0.0, ycc[c])) - 128) * 8))
+                diff = dc - previous[c]
+                previous[c] = dc
+                category = abs(diff).bit_length()
+                bits.put(category, 4)
+                if category:
+                    bits.put(diff if diff > 0 else diff + (1 << category) - 1, category)
+                bits.put(0, 1)  # end of block
+    out += bits.flush()
+    out += b"\xff\xd9"
+    return bytes(out)
+
+
+# --- state -------------------------------------------------------------------------------------------
+
+
+class Route:
+    def __init__(self, query, body):
+        def one(name, default=None):
+            values = query.get(name)
+            return values[-1] if values else default
+
+        self.path = one("path", "/")
+        self.status = int(one("status", "200"))
+        reason = one("reason")
+        if reason is None:
+            try:
+                reason = http.HTTPStatus(self.status).phrase
+            except ValueError:
+                reason = "Unknown"
+        self.reason = reason
+        self.content_type = one("type")
+        self.use_default = one("source") == "default"
+        self.envelope = one("envelope")
+        self.code = one("code", "")
+        self.msg = one("msg", "")
+        self.fault = one("fault")
+        self.declared = one("declared")
+        self.delay = float(one("delay", "0"))
+        self.cookies = query.get("cookie", [])
+        self.location = one("location")
+        self.headers = [h.split(":", 1) for h in query.get("header", []) if ":" in h]
+        times = one("times")
+        self.times = int(times) if times is not None else None
+        self.body = body
+
+    def matches(self, target):
+        if self.times is not None and self.times <= 0:
+            return False
+        if "?" in self.path:
+            return target == self.path
+        return target.split("?", 1)[0] == self.path
+
+
+class State:
+    def __init__(self):
+        self.lock = threading.Lock()
+        self.reset()
+
+    def reset(self):
+        self.requests = []
+        self.routes = []
+        self.photos = 3
+        self.total = None
+        self.sizes = [label for label, _, _, _ in SIZES]
+
+
+STATE = State()
+
+
+# --- generated answers -------------------------------------------------------------------------------
+
+
+def photo_id(index):
+    return str(1000001 + index)
+
+
+def search_answer(query, photos, total):
+    per_page = query.get("per_page", ["100"])[-1]
+    lines = ['<?xml version="1.0" encoding="utf-8" ?>', '<rsp stat="ok">']
+    lines.append(
+        '<photos page="1" pages="1" perpage=%s total="%d">' % (quoteattr(per_page), photos if total is None else total)
+    )
+    for i in range(photos):
+        pid = photo_id(i)
+        secret = hashlib.md5(pid.encode()).hexdigest()[:10]
+        lines.append(
+            '\t<photo id="%s" owner="%d@N00" secret="%s" server="%d" farm="1" title="Photo %d" '
+            'ispublic="1" isfriend="0" isfamily="0" />' % (pid, 10000 + i, secret, 100 + i % 9, i + 1)
+        )
+    lines += ["</photos>", "</rsp>", ""]
+    return "\n".join(lines).encode()
+
+
+def sizes_answer(base, pid, labels):
+    lines = ['<?xml version="1.0" encoding="utf-8" ?>', '<rsp stat="ok">']
+    lines.append('<sizes canblog="0" canprint="0" candownload="1">')
+    for label, suffix, width, height in SIZES:
+        if label not in labels:
+            continue
+        lines.append(
+            '\t<size label="%s" width="%d" height="%d" source="%s/photos/%s%s.jpg" '
+            'url="%s/photo/%s/sizes/%s/" media="photo" />'
+            % (label, width, height, base, pid, suffix, base, pid, label.lower())
+        )
+    lines += ["</sizes>", "</rsp>", ""]
+    return "\n".join(lines).encode()
+
+
+def rsp_failure(code, msg):
+    return ('<?xml version="1.0" encoding="utf-8" ?>\n<rsp stat="fail">\n\t<err code=%s msg=%s />\n</rsp>\n'
+            % (quoteattr(code), quoteattr(msg))).encode()
+
+
+def status_failure(code, msg):
+    return ('<?xml version="1.0" encoding="utf-8" ?>\n<response>\n<status>fail</status>\n<error>%s</error>\n'
+            '<verbose>%s</verbose>\n</response>\n' % (code, msg)).encode()
+
+
+# --- the server --------------------------------------------------------------------------------------
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def version_string(self):
+        return "FlickrStandin/1.0"
+
+    def log_message(self, format, *args):
+        pass
+
+    def do_GET(self):
+        self.handle_any()
+
+    def do_POST(self):
+        self.handle_any()
+
+    def do_HEAD(self):
+        self.handle_any()
+
+    def read_body(self):
+        length = int(self.headers.get("Content-Length") or 0)
+        return self.rfile.read(length) if length > 0 else b""
+
+    def handle_any(self):
+        self.server.touch()
+        if self.path.startswith("/_control/"):
+            return self.control()
+        with STATE.lock:
+            STATE.requests.append((self.command, self.path, list(self.headers.raw_items())))
+            route = next((r for r in reversed(STATE.routes) if r.matches(self.path)), None)
+            if route is not None and route.times is not None:
+                route.times -= 1
+            photos, total, sizes = STATE.photos, STATE.total, list(STATE.sizes)
+        self.read_body()
+        if route is None:
+            status, reason, ctype, body = self.default_answer(photos, total, sizes)
+            return self.answer(status, reason, body, ctype)
+        if route.delay > 0:
+            time.sleep(route.delay)
+        if route.fault == "drop":
+            self.close_connection = True
+            return
+        if route.envelope == "rsp":
+            body, ctype = rsp_failure(route.code, route.msg), "text/xml; charset=utf-8"
+        elif route.envelope == "status":
+            body, ctype = status_failure(route.code, route.msg), "text/xml; charset=utf-8"
+        elif route.use_default:
+            _, _, ctype, body = self.default_answer(photos, total, sizes)
+        else:
+            body, ctype = route.body, "application/octet-stream"
+        if route.content_type:
+            ctype = route.content_type
+        extra = [("Set-Cookie", c) for c in route.cookies] + [(n.strip(), v.strip()) for n, v in route.headers]
+        if route.location:
+            extra.append(("Location", route.location))
+        declared = None
+        if route.fault == "cut":
+            declared = int(route.declared) if route.declared else len(body) + 1000
+        self.answer(route.status, route.reason, body, ctype, extra, declared)
+
+    def default_answer(self, photos, total, sizes):
+        target = urllib.parse.urlsplit(self.path)
+        query = urllib.parse.parse_qs(target.query, keep_blank_values=True)
+        xml = "text/xml; charset=utf-8"
+        if target.path == "/services/rest/":
+            method = query.get("method", [""])[-1]
+            if method == "flickr.photos.search":
+                return 200, "OK", xml, search_answer(query, photos, total)
+            if method == "flickr.photos.getSizes":
+                pid = query.get("photo_id", [""])[-1]
+                return 200, "OK", xml, sizes_answer(self.server.base_url, pid, sizes)
+            return 200, "OK", xml, rsp_failure("112", 'Method "%s" not found' % method)
+        name = target.path.rsplit("/", 1)[-1]
+        if target.path.startswith("/photos/") and name.endswith(".jpg"):
+            stem = name[: -len(".jpg")]
+            suffix = "_" + stem.rsplit("_", 1)[1] if "_" in stem else ""
+            if suffix in SIZE_BY_SUFFIX:
+                width, height = SIZE_BY_SUFFIX[suffix]
+                return 200, "OK", "image/jpeg", make_jpeg(width, height, target.path.encode())
+        return 404, "Not Found", "text/html", b"<html><body>Not Found</body></html>"
+
+    def answer(self, status, reason, body, ctype, extra=(), declared=None):
+        self.send_response(status, reason)
+        if ctype:
+            self.send_header("Content-Type", ctype)
+        self.send_header("Content-Length", str(len(body) if declared is None else declared))
+        for name, value in extra:
+            self.send_header(name, value)
+        if declared is not None:
+            self.send_header("Connection", "close")
+        self.end_headers()
+        if self.command != "HEAD":
+            self.wfile.write(body)
+        self.wfile.flush()
+        if declared is not None:
+            self.close_connection = True
+
+    def control(self):
+        target = urllib.parse.urlsplit(self.path)
+        query = urllib.parse.parse_qs(target.query, keep_blank_values=True)
+        body = self.read_body()
+        command = target.path[len("/_control/"):]
+        text = "OK\n"
+        with STATE.lock:
+            if command == "reset":
+                STATE.reset()
+            elif command == "config":
+                if "photos" in query:
+                    STATE.photos = int(query["photos"][-1])
+                if "total" in query:
+                    STATE.total = int(query["total"][-1])
+                if "sizes" in query:
+                    STATE.sizes = [s for s in query["sizes"][-1].split(",") if s]
+            elif command == "route":
+                STATE.routes.append(Route(query, body))
+            elif command == "requests":
+                out = []
+                for method, path, headers in STATE.requests:
+                    out.append("REQUEST %s %s" % (method, path))
+                    out += ["HEADER %s: %s" % (n, v) for n, v in headers]
+                    out.append("END")
+                text = "".join(line + "\n" for line in out)
+            elif command == "closed-port":
+                text = "%d\n" % closed_port()
+            elif command == "stop":
+                threading.Thread(target=self.server.shutdown, daemon=True).start()
+            else:
+                return self.answer(404, "Not Found", b"unknown control command\n", "text/plain")
+        self.answer(200, "OK", text.encode("latin-1", "replace"), "text/plain")
+
+
+def closed_port():
+    probe = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    probe.bind(("127.0.0.1", 0))
+    port = probe.getsockname()[1]
+    probe.close()
+    return port
+
+
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def __init__(self, idle, lifetime):
+        super().__init__(("127.0.0.1", 0), Handler)
+        self.base_url = "http://127.0.0.1:%d" % self.server_address[1]
+        self.started = self.last = time.monotonic()
+        self.idle = idle
+        self.lifetime = lifetime
+        threading.Thread(target=self.watch, daemon=True).start()
+
+    def touch(self):
+        self.last = time.monotonic()
+
+    def watch(self):
+        while True:
+            time.sleep(0.5)
+            now = time.monotonic()
+            if now - self.started > self.lifetime or (self.idle and now - self.last > self.idle):
+                self.shutdown()
+                return
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Loopback stand-in for the Flickr REST service")
+    parser.add_argument("--idle", type=float, default=120, help="stop after this many idle seconds")
+    parser.add_argument("--lifetime", type=float, default=1800, help="stop after this many seconds")
+    parser.add_argument("--exec", dest="exec_", action="store_true",
+                        help="run the command after -- with LUMARO_STANDIN_URL set, serving while it runs")
+    argv = sys.argv[1:]
+    command = argv[argv.index("--") + 1:] if "--" in argv else []
+    args = parser.parse_args(argv[: argv.index("--")] if "--" in argv else argv)
+
+    if args.exec_:
+        if not command:
+            parser.error("--exec needs a command after --")
+        # A test may be quiet for a long while (windows, timers): only the lifetime applies.
+        server = Server(0, args.lifetime)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        env = dict(os.environ, LUMARO_STANDIN_URL=server.base_url)
+        try:
+            rc = subprocess.call(command, env=env)
+        finally:
+            server.shutdown()
+            server.server_close()
+        sys.exit(rc)
+
+    server = Server(args.idle, args.lifetime)
+    print(server.base_url, flush=True)
+    try:
+        server.serve_forever()
+    finally:
+        server.server_close()
+
+
+if __name__ == "__main__":
+    main()
