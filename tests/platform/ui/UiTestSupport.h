@@ -2,8 +2,9 @@
 
 // Reading windows back through Win32, and answering modal dialogs as a user would, for the window tests.
 
-#include <commctrl.h>
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <chrono>
 #include <functional>
