@@ -1,5 +1,6 @@
 #include "app/Main.h"
 
+#include "app/CommandLine.h"
 #include "app/Resources.h"
 #include "platform/Settings.h"
 
@@ -97,9 +98,12 @@ TfrmMain::TfrmMain() {
 }
 
 void TfrmMain::FormCreate(TObject* Sender) {
-    // Interactive start: the settings window on its "Tags" page.
-    PageControl1.SetActivePage(&TabSheet1);
-    Show();
+    // Started by hand, without arguments: the settings window on its "Tags" page. The other run
+    // modes come with the change cycle.
+    if (ProcessArgumentCount() == 0) {
+        PageControl1.SetActivePage(&TabSheet1);
+        Show();
+    }
 }
 
 // Bound here; their behaviour comes with the settings, the tag list and the change cycle.

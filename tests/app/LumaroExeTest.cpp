@@ -52,23 +52,73 @@ HWND ChildOfClass(HWND Parent, const char* ClassName) {
     return FindWindowExA(Parent, nullptr, ClassName, nullptr);
 }
 
-TEST(LumaroExeTest, WithoutArgumentsTheSettingsWindowShowsAloneOnItsTagsPage) {
-    std::string command = "\"" + WindowsPath(LUMARO_EXE) + "\"";
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                               &startup, &process))
-        << command;
-
-    HWND settings = nullptr;
-    for (int i = 0; i < 300 && settings == nullptr; ++i) {
-        Sleep(50);
-        HWND found = FindOf(process.dwProcessId, "TfrmMain");
-        if (found != nullptr && IsWindowVisible(found)) {
-            settings = found;
-        }
+// A running Lumaro.exe, ended by the test if it has not ended by itself.
+class TLumaro {
+public:
+    explicit TLumaro(const std::string& Arguments) {
+        std::string command = "\"" + WindowsPath(LUMARO_EXE) + "\"" + Arguments;
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        Started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                 &startup, &FProcess) != FALSE;
     }
+    TLumaro(const TLumaro&) = delete;
+    TLumaro& operator=(const TLumaro&) = delete;
+    ~TLumaro() {
+        if (!Started) {
+            return;
+        }
+        if (WaitForSingleObject(FProcess.hProcess, 0) != WAIT_OBJECT_0) {
+            TerminateProcess(FProcess.hProcess, 1);
+        }
+        CloseHandle(FProcess.hThread);
+        CloseHandle(FProcess.hProcess);
+    }
+    DWORD Id() const { return FProcess.dwProcessId; }
+    // Waits for a visible window of the class.
+    HWND WaitForVisible(const char* ClassName, int Milliseconds = 15000) const {
+        for (int waited = 0; waited < Milliseconds; waited += 50) {
+            HWND found = FindOf(Id(), ClassName);
+            if (found != nullptr && IsWindowVisible(found)) {
+                return found;
+            }
+            Sleep(50);
+        }
+        return nullptr;
+    }
+    std::vector<std::string> VisibleWindows() const {
+        std::vector<std::string> visible;
+        for (HWND window : WindowsOf(Id())) {
+            if (IsWindowVisible(window)) {
+                visible.push_back(ClassOf(window));
+            }
+        }
+        return visible;
+    }
+    // Closes the main window (the preview window) and returns the exit code, or -1 if it did not end.
+    int CloseMainWindow() const {
+        HWND preview = FindOf(Id(), "TfrmPreview");
+        if (preview == nullptr) {
+            return -1;
+        }
+        PostMessageA(preview, WM_CLOSE, 0, 0);
+        if (WaitForSingleObject(FProcess.hProcess, 15000) != WAIT_OBJECT_0) {
+            return -1;
+        }
+        DWORD exitCode = 1;
+        GetExitCodeProcess(FProcess.hProcess, &exitCode);
+        return static_cast<int>(exitCode);
+    }
+    bool Started = false;
+
+private:
+    PROCESS_INFORMATION FProcess{};
+};
+
+TEST(LumaroExeTest, WithoutArgumentsTheSettingsWindowShowsAloneOnItsTagsPage) {
+    TLumaro lumaro("");
+    ASSERT_TRUE(lumaro.Started);
+    HWND settings = lumaro.WaitForVisible("TfrmMain");
     ASSERT_NE(settings, nullptr) << "no settings window";
     Sleep(200);
     EXPECT_EQ(TextOf(settings), "Lumaro");
@@ -77,17 +127,11 @@ TEST(LumaroExeTest, WithoutArgumentsTheSettingsWindowShowsAloneOnItsTagsPage) {
     EXPECT_EQ(client.right, S(334));
     EXPECT_EQ(client.bottom, S(308));
 
-    HWND preview = FindOf(process.dwProcessId, "TfrmPreview");
+    HWND preview = FindOf(lumaro.Id(), "TfrmPreview");
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(TextOf(preview), "Lumaro");
     EXPECT_FALSE(IsWindowVisible(preview));
-    std::vector<std::string> visible;
-    for (HWND window : WindowsOf(process.dwProcessId)) {
-        if (IsWindowVisible(window)) {
-            visible.push_back(ClassOf(window));
-        }
-    }
-    EXPECT_EQ(visible, std::vector<std::string>{"TfrmMain"});
+    EXPECT_EQ(lumaro.VisibleWindows(), std::vector<std::string>{"TfrmMain"});
 
     HWND tabs = ChildOfClass(settings, "SysTabControl32");
     ASSERT_NE(tabs, nullptr);
@@ -111,16 +155,22 @@ TEST(LumaroExeTest, WithoutArgumentsTheSettingsWindowShowsAloneOnItsTagsPage) {
     EXPECT_EQ(items, (std::vector<std::string>{"beach", "puppy"}));
 
     // Closing the main window (the hidden preview window) ends the program with exit code 0.
-    PostMessageA(preview, WM_CLOSE, 0, 0);
-    EXPECT_EQ(WaitForSingleObject(process.hProcess, 15000), WAIT_OBJECT_0);
-    DWORD exitCode = 1;
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    EXPECT_EQ(exitCode, 0u);
-    if (WaitForSingleObject(process.hProcess, 0) != WAIT_OBJECT_0) {
-        TerminateProcess(process.hProcess, 1);
-    }
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    EXPECT_EQ(lumaro.CloseMainWindow(), 0);
+}
+
+TEST(LumaroExeTest, OnlyPairsOfQuotesCountAsNoArgument) {
+    TLumaro lumaro(" \"\" \"\"");
+    ASSERT_TRUE(lumaro.Started);
+    EXPECT_NE(lumaro.WaitForVisible("TfrmMain"), nullptr);
+    EXPECT_EQ(lumaro.CloseMainWindow(), 0);
+}
+
+TEST(LumaroExeTest, TwoArgumentsShowNoWindow) {
+    TLumaro lumaro(" one two");
+    ASSERT_TRUE(lumaro.Started);
+    EXPECT_EQ(lumaro.WaitForVisible("TfrmMain", 2000), nullptr);
+    EXPECT_TRUE(lumaro.VisibleWindows().empty());
+    EXPECT_EQ(lumaro.CloseMainWindow(), 0);
 }
 
 } // namespace
