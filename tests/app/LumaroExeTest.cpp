@@ -173,4 +173,43 @@ TEST(LumaroExeTest, TwoArgumentsShowNoWindow) {
     EXPECT_EQ(lumaro.CloseMainWindow(), 0);
 }
 
+TEST(LumaroExeTest, CarriesItsManifestIconsAndVersion) {
+    const std::string path = WindowsPath(LUMARO_EXE);
+    HMODULE exe = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(exe, nullptr);
+    HRSRC manifest = FindResourceA(exe, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));
+    ASSERT_NE(manifest, nullptr);
+    const std::string text(static_cast<const char*>(LockResource(LoadResource(exe, manifest))),
+                           SizeofResource(exe, manifest));
+    EXPECT_NE(text.find("Microsoft.Windows.Common-Controls"), std::string::npos);
+    EXPECT_NE(text.find("version=\"6.0.0.0\""), std::string::npos);
+    EXPECT_NE(text.find("<dpiAware"), std::string::npos);
+
+    // The application's icon first (index 0), then the preview window's 32 x 32, 16-colour icon.
+    for (int id : {1, 2}) {
+        HRSRC group = FindResourceA(exe, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(14));
+        ASSERT_NE(group, nullptr) << id;
+        const auto* directory = static_cast<const BYTE*>(LockResource(LoadResource(exe, group)));
+        const int count = directory[4] | (directory[5] << 8);
+        bool large16 = false;
+        for (int i = 0; i < count; ++i) {
+            const BYTE* entry = directory + 6 + 14 * i;
+            large16 = large16 || (entry[0] == 32 && entry[1] == 32 && entry[2] == 16);
+        }
+        EXPECT_TRUE(large16) << id;
+    }
+    FreeLibrary(exe);
+
+    DWORD handle = 0;
+    const DWORD size = GetFileVersionInfoSizeA(path.c_str(), &handle);
+    ASSERT_GT(size, 0u);
+    std::vector<char> info(size);
+    ASSERT_TRUE(GetFileVersionInfoA(path.c_str(), 0, size, info.data()));
+    char* version = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueA(info.data(), "\\StringFileInfo\\040904E4\\FileVersion",
+                               reinterpret_cast<void**>(&version), &length));
+    EXPECT_STREQ(version, "0.2");
+}
+
 } // namespace

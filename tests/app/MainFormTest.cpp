@@ -248,4 +248,43 @@ TEST_F(MainFormTest, Screenshots) {
     F.PageControl1.SetActivePage(&F.TabSheet1);
 }
 
+// The dialog manager's own walk, which Tab follows; it needs no keyboard focus, which other windows on
+// the same display may hold.
+TEST_F(MainFormTest, TabMovesThroughTheControlsInTableOrder) {
+    F.PageControl1.SetActivePage(&F.TabSheet1);
+    std::vector<HWND> order;
+    HWND at = F.btnInstall.Handle();
+    for (int i = 0; i < 8; ++i) {
+        at = GetNextDlgTabItem(F.Handle(), at, FALSE);
+        order.push_back(at);
+    }
+    // The page control holds its pages' controls, so Tab goes from "Exit" into the active page.
+    const std::vector<HWND> expected = {F.btnUninstall.Handle(), F.btnTest.Handle(),     F.btnExit.Handle(),
+                                        F.lbTags.Handle(),       F.btnAdd.Handle(),      F.btnRemove.Handle(),
+                                        F.btnInstall.Handle(),   F.btnUninstall.Handle()};
+    EXPECT_EQ(order, expected);
+    // On the "Options" page the order is the table's too: rgSource before rgPosition.
+    F.PageControl1.SetActivePage(&F.TabSheet2);
+    at = F.btnExit.Handle();
+    std::vector<HWND> options;
+    for (int i = 0; i < 4; ++i) {
+        at = GetNextDlgTabItem(F.Handle(), at, FALSE);
+        options.push_back(GetParent(at) == F.rgSource.Handle() || GetParent(at) == F.rgPosition.Handle()
+                              ? GetParent(at)
+                              : at);
+    }
+    EXPECT_EQ(options, (std::vector<HWND>{F.rgSource.Handle(), F.edtPreviewCount.Handle(),
+                                          F.rgPosition.Handle(), F.cbShowSize.Handle()}));
+    F.PageControl1.SetActivePage(&F.TabSheet1);
+}
+
+TEST_F(MainFormTest, TheUnsavedChangesMarkIsInstallsBoldFont) {
+    F.btnInstall.SetFontStyle({.Bold = true});
+    EXPECT_EQ(F.btnInstall.FontStyle(), TFontStyles{.Bold = true});
+    EXPECT_EQ(FontOf(F.btnInstall.Handle()).lfWeight, FW_BOLD);
+    F.btnInstall.SetFontStyle({});
+    EXPECT_EQ(F.btnInstall.FontStyle(), TFontStyles{});
+    EXPECT_EQ(FontOf(F.btnInstall.Handle()).lfWeight, FW_NORMAL);
+}
+
 } // namespace

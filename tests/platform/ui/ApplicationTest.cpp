@@ -164,4 +164,38 @@ TEST(ErrorHandlingTest, AnExceptionFromTheCreationHandlerEndsOnlyTheHandler) {
     Application.DestroyForms();
 }
 
+TEST(ApplicationTest, TheCloseQueryCanKeepAFormOpen) {
+    Application.Initialize();
+    TPlainForm* main = nullptr;
+    TPlainForm* other = nullptr;
+    Application.CreateForm(main);
+    Application.CreateForm(other);
+    other->Show();
+    int asked = 0;
+    other->OnCloseQuery = [&](TObject* Sender, bool& CanClose) {
+        EXPECT_TRUE(CanClose) << "true on entry";
+        ++asked;
+        CanClose = false;
+    };
+    SendMessageA(other->Handle(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(IsWindowVisible(other->Handle()));
+    other->OnCloseQuery = nullptr;
+    other->OnClose = [](TObject*, TCloseAction& Action) { Action = TCloseAction::caNone; };
+    SendMessageA(other->Handle(), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(IsWindowVisible(other->Handle()));
+    MSG quit;
+    EXPECT_FALSE(PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) << "closing it ends nothing";
+    Application.DestroyForms();
+}
+
+TEST(ApplicationTest, AMinimizedFormShowsMinimized) {
+    Application.Initialize();
+    TPlainForm form;
+    form.SetWindowState(TWindowState::wsMinimized);
+    EXPECT_FALSE(IsWindowVisible(form.Handle())) << "setting the state shows nothing";
+    form.Show();
+    EXPECT_TRUE(IsIconic(form.Handle()));
+}
+
 } // namespace

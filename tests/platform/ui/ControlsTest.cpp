@@ -38,6 +38,7 @@ public:
         Radio2.OnClick = [this](TObject*) { ++RadioClicks; };
         Check.OnClick = [this](TObject*) { ++CheckClicks; };
         UpDown.OnClick = [this](TObject*, TUDBtnType Button) { Arrows.push_back(Button); };
+        Caption.OnClick = [this](TObject*) { ++LabelClicks; };
     }
     TListBox List;
     TRadioGroup Radio;
@@ -50,6 +51,7 @@ public:
     TLabel Centred;
     int RadioClicks = 0;
     int CheckClicks = 0;
+    int LabelClicks = 0;
     std::vector<TUDBtnType> Arrows;
 };
 
@@ -265,6 +267,28 @@ TEST_F(ControlsTest, FontStyleAndColourReadBack) {
     EXPECT_EQ(TextColourOf(Form->Caption.Handle()), GetSysColor(COLOR_WINDOWTEXT));
     Form->Caption.SetFontColor(RGB(128, 0, 0));
     EXPECT_EQ(TextColourOf(Form->Caption.Handle()), RGB(128, 0, 0));
+}
+
+TEST_F(ControlsTest, ALabelRaisesItsClick) {
+    SendMessageA(Form->Caption.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    SendMessageA(Form->Caption.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    EXPECT_EQ(Form->LabelClicks, 1);
+}
+
+TEST_F(ControlsTest, ArrowKeysMoveTheRadioSelectionAndClick) {
+    Form->Radio2.SetItemIndex(0);
+    Form->RadioClicks = 0;
+    // Other windows on the same display may take the focus: ask again until it is here.
+    for (int i = 0; i < 20 && GetFocus() != Form->Radio2.ButtonHandle(0); ++i) {
+        SetForegroundWindow(Form->Handle());
+        SetFocus(Form->Radio2.ButtonHandle(0));
+        PumpFor(20);
+    }
+    PostMessageA(GetFocus(), WM_KEYDOWN, VK_DOWN, 0x00500001);
+    Application.ProcessMessages();
+    EXPECT_EQ(GetFocus(), Form->Radio2.ButtonHandle(1));
+    EXPECT_EQ(Form->Radio2.ItemIndex(), 1);
+    EXPECT_EQ(Form->RadioClicks, 1);
 }
 
 } // namespace
