@@ -227,6 +227,8 @@ TEST_F(MainFormTest, Hints) {
     for (const auto& h : hints) {
         EXPECT_EQ(ToolTipOf(tips, h.Control->Handle()), h.Hint);
     }
+    EXPECT_EQ(ToolTipOf(tips, F.rgSource.ButtonHandle(2)), "Size of image to download from Flickr");
+    EXPECT_EQ(ToolTipOf(tips, F.rgPosition.ButtonHandle(0)), "Wallpaper position on desktop");
 }
 
 // Pictures of the three pages for a person to look at, in the build tree's screenshots folder.

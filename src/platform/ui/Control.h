@@ -75,7 +75,7 @@ public:
 
     // Shown as a tooltip when the mouse rests on the control.
     const std::string& Hint() const { return FHint; }
-    void SetHint(const std::string& Value);
+    virtual void SetHint(const std::string& Value);
 
     int Tag = 0;
     TNotifyEvent OnClick;

@@ -83,6 +83,13 @@ void TRadioGroup::SetItemIndex(int Value) {
     }
 }
 
+void TRadioGroup::SetHint(const std::string& Value) {
+    TControl::SetHint(Value);
+    for (auto& button : FButtons) {
+        button->SetHint(Value);
+    }
+}
+
 void TRadioGroup::ItemClicked(TRadioItem& Item) {
     SetItemIndex(Item.Index);
 }

@@ -20,6 +20,8 @@ public:
     int ItemIndex() const { return FItemIndex; }
     // Below -1 means -1 (none), at or above the item count the last item.
     void SetItemIndex(int Value);
+    // The group's hint shows over its items as well.
+    void SetHint(const std::string& Value) override;
 
 protected:
     LRESULT WndProc(UINT Message, WPARAM WParam, LPARAM LParam) override;
