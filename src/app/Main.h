@@ -1,0 +1,62 @@
+#pragma once
+
+// The settings window: the tag list, the options, the installation status and the About page.
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/GroupBox.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ListBox.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/RadioGroup.h"
+#include "platform/ui/UpDown.h"
+
+class TfrmMain : public TForm {
+public:
+    TfrmMain();
+
+    TGroupBox GroupBox1;
+    TButton btnInstall;
+    TButton btnUninstall;
+    TButton btnTest;
+    TButton btnExit;
+    TXPManifest XPManifest1;
+    TLabel lblNotInstalled;
+    TLabel lblInstalled;
+    TPageControl PageControl1;
+    TTabSheet TabSheet1;
+    TTabSheet TabSheet2;
+    TTabSheet TabSheet3;
+    TListBox lbTags;
+    TButton btnAdd;
+    TButton btnRemove;
+    TRadioGroup rgSource;
+    TGroupBox GroupBox2;
+    TLabel Label1;
+    TGroupBox GroupBox3;
+    TLabel Label2;
+    TLabel lblHyperlink;
+    TMemo Memo1;
+    TRadioGroup rgPosition;
+    TEdit edtPreviewCount;
+    TUpDown previewCount;
+    TGroupBox GroupBox4;
+    TCheckBox cbShowSize;
+
+    void FormCreate(TObject* Sender);
+    void FormCloseQuery(TObject* Sender, bool& CanClose);
+    void btnInstallClick(TObject* Sender);
+    void btnUninstallClick(TObject* Sender);
+    void btnTestClick(TObject* Sender);
+    void btnExitClick(TObject* Sender);
+    void btnAddClick(TObject* Sender);
+    void btnRemoveClick(TObject* Sender);
+    void rgSourceClick(TObject* Sender);
+    void rgPositionClick(TObject* Sender);
+    void previewCountClick(TObject* Sender, TUDBtnType Button);
+    void cbShowSizeClick(TObject* Sender);
+    void lblHyperlinkClick(TObject* Sender);
+};
+
+extern TfrmMain* frmMain;

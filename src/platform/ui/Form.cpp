@@ -1,0 +1,167 @@
+#include "platform/ui/Form.h"
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Dpi.h"
+
+#include <commctrl.h>
+
+TForm::~TForm() {
+    FHintWindow.Reset();
+    if (FRegistered) {
+        Application.RemoveForm(this);
+    }
+}
+
+void TForm::CreateForm(const TFormOptions& Options) {
+    RegisterOwnClass(Options.ClassName, CS_DBLCLKS);
+    DWORD style = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+    DWORD exStyle = WS_EX_CONTROLPARENT;
+    if (Options.BorderStyle == TFormBorderStyle::bsDialog) {
+        style |= DS_MODALFRAME;
+        exStyle |= WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE;
+    } else {
+        style |= WS_BORDER;
+        if (Options.MinimizeBox) {
+            style |= WS_MINIMIZEBOX;
+        }
+    }
+    RECT frame{0, 0, Scale(Options.ClientWidth), Scale(Options.ClientHeight)};
+    AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+    CreateOwn(nullptr, Options.ClassName, Options.Caption, style, exStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+              frame.right - frame.left, frame.bottom - frame.top);
+    if (Options.BorderStyle == TFormBorderStyle::bsDialog) {
+        // A dialog frame has no system-menu icon.
+        SetWindowLongA(Handle(), GWL_EXSTYLE, GetWindowLongA(Handle(), GWL_EXSTYLE) | WS_EX_DLGMODALFRAME);
+    }
+
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    if (Options.IconResource != 0) {
+        const LPCSTR name = MAKEINTRESOURCEA(Options.IconResource);
+        FBigIcon.Reset(static_cast<HICON>(LoadImageA(instance, name, IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                                     GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR)));
+        FSmallIcon.Reset(
+            static_cast<HICON>(LoadImageA(instance, name, IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                          GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR)));
+    }
+    if (FBigIcon) {
+        SendMessageA(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(FBigIcon.Get()));
+    }
+    if (FSmallIcon) {
+        SendMessageA(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(FSmallIcon.Get()));
+    }
+    Application.AddForm(this);
+    FRegistered = true;
+}
+
+int TForm::ClientWidth() const {
+    RECT client{};
+    GetClientRect(Handle(), &client);
+    return client.right;
+}
+
+int TForm::ClientHeight() const {
+    RECT client{};
+    GetClientRect(Handle(), &client);
+    return client.bottom;
+}
+
+void TForm::CenterOnScreen() {
+    RECT work{};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    RECT window{};
+    GetWindowRect(Handle(), &window);
+    const int width = window.right - window.left;
+    const int height = window.bottom - window.top;
+    SetWindowPos(Handle(), nullptr, work.left + (work.right - work.left - width) / 2,
+                 work.top + (work.bottom - work.top - height) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm::SetVisible(bool Value) {
+    if (!Value) {
+        ShowWindow(Handle(), SW_HIDE);
+        return;
+    }
+    if (!Visible()) {
+        CenterOnScreen();
+    }
+    ShowWindow(Handle(), FWindowState == TWindowState::wsMinimized ? SW_SHOWMINIMIZED : SW_SHOWNORMAL);
+    if (FWindowState != TWindowState::wsMinimized) {
+        SetForegroundWindow(Handle());
+    }
+}
+
+void TForm::SetWindowState(TWindowState Value) {
+    FWindowState = Value;
+    if (Visible()) {
+        ShowWindow(Handle(), Value == TWindowState::wsMinimized ? SW_MINIMIZE : SW_RESTORE);
+    }
+}
+
+void TForm::DoCreate() {
+    try {
+        if (OnCreate) {
+            OnCreate(this);
+        }
+    } catch (...) {
+        Application.HandleException(std::current_exception());
+    }
+}
+
+void TForm::Close() {
+    bool canClose = true;
+    if (OnCloseQuery) {
+        OnCloseQuery(this, canClose);
+    }
+    if (!canClose) {
+        return;
+    }
+    TCloseAction action = TCloseAction::caHide;
+    if (OnClose) {
+        OnClose(this, action);
+    }
+    if (Application.MainForm() == this) {
+        Application.Terminate();
+    } else if (action == TCloseAction::caHide) {
+        Hide();
+    }
+}
+
+void TForm::SetToolHint(HWND Control, const std::string& Text) {
+    if (!FHintWindow) {
+        FHintWindow.Reset(CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
+                                          WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                                          CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,
+                                          GetModuleHandleA(nullptr), nullptr));
+        SendMessageA(FHintWindow.Get(), TTM_SETMAXTIPWIDTH, 0, Scale(300));
+    }
+    TTTOOLINFOA tool{};
+    tool.cbSize = TTTOOLINFOA_V2_SIZE;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = Handle();
+    tool.uId = reinterpret_cast<UINT_PTR>(Control);
+    SendMessageA(FHintWindow.Get(), TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    if (!Text.empty()) {
+        std::string text = Text;
+        tool.lpszText = text.data();
+        SendMessageA(FHintWindow.Get(), TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+}
+
+LRESULT TForm::WndProc(UINT Message, WPARAM WParam, LPARAM LParam) {
+    switch (Message) {
+    case WM_CLOSE:
+        Close();
+        return 0;
+    case WM_SYSCOMMAND:
+        if ((WParam & 0xFFF0) == SC_MINIMIZE) {
+            FWindowState = TWindowState::wsMinimized;
+        } else if ((WParam & 0xFFF0) == SC_RESTORE) {
+            FWindowState = TWindowState::wsNormal;
+        }
+        break;
+    default:
+        break;
+    }
+    return TControl::WndProc(Message, WParam, LParam);
+}

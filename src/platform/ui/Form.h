@@ -1,0 +1,69 @@
+#pragma once
+
+// A top-level window: caption, frame, title-bar buttons, client size, icon, centred when shown,
+// hidden when created; creation and close-query events; the tooltips of its controls.
+
+#include "platform/ui/Control.h"
+#include "platform/ui/Handles.h"
+
+#include <functional>
+#include <string>
+
+enum class TFormBorderStyle { bsSingle, bsDialog };
+enum class TWindowState { wsNormal, wsMinimized };
+enum class TCloseAction { caNone, caHide };
+
+using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
+using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+
+struct TFormOptions {
+    const char* ClassName = "TForm"; // the window class, one per form class
+    std::string Caption;
+    TFormBorderStyle BorderStyle = TFormBorderStyle::bsSingle;
+    bool MinimizeBox = false;
+    int ClientWidth = 0; // at 96 DPI
+    int ClientHeight = 0;
+    int IconResource = 0; // icon resource of the executable; 0 or missing: the system's default
+};
+
+class TForm : public TControl {
+public:
+    TForm() = default;
+    ~TForm() override;
+
+    int ClientWidth() const;
+    int ClientHeight() const;
+
+    // Shows the form centred on the screen (when it was hidden) and activates it.
+    void SetVisible(bool Value) override;
+    TWindowState WindowState() const { return FWindowState; }
+    void SetWindowState(TWindowState Value);
+    // What the close box does: the close query, then the close event; closing the main form ends
+    // the program, closing another form hides it.
+    void Close();
+
+    TNotifyEvent OnCreate;
+    TCloseQueryEvent OnCloseQuery;
+    TCloseEvent OnClose;
+
+    // Runs the creation handler; an exception from it goes to the standard error handling.
+    void DoCreate();
+
+    // Registers or replaces the tooltip of one of the form's controls; an empty text removes it.
+    void SetToolHint(HWND Control, const std::string& Text);
+    HWND HintWindow() const { return FHintWindow.Get(); }
+
+protected:
+    // Creates the window, hidden; derived forms call it first in their constructor.
+    void CreateForm(const TFormOptions& Options);
+    LRESULT WndProc(UINT Message, WPARAM WParam, LPARAM LParam) override;
+
+private:
+    void CenterOnScreen();
+
+    TWindowState FWindowState = TWindowState::wsNormal;
+    TUniqueIcon FBigIcon;
+    TUniqueIcon FSmallIcon;
+    TUniqueWindow FHintWindow;
+    bool FRegistered = false;
+};

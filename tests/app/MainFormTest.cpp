@@ -1,0 +1,292 @@
+// The settings window as Windows shows it: every control of its table read back through Win32.
+
+#include "app/FormTestSupport.h"
+#include "app/Main.h"
+#include "platform/Settings.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Screenshot.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+using namespace uitest;
+
+namespace {
+
+class MainFormTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        Application.Initialize();
+        Application.CreateForm(frmMain);
+        PumpFor(100);
+    }
+    static void TearDownTestSuite() { Application.DestroyForms(); }
+    TfrmMain& F = *frmMain;
+};
+
+TEST_F(MainFormTest, TheWindow) {
+    HWND window = F.Handle();
+    EXPECT_EQ(ClassOf(window), "TfrmMain");
+    EXPECT_EQ(TextOf(window), "Lumaro");
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, S(334));
+    EXPECT_EQ(client.bottom, S(308));
+    // Single border, fixed size; system menu and minimize.
+    EXPECT_TRUE(HasStyle(window, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX));
+    EXPECT_FALSE(HasStyle(window, WS_MAXIMIZEBOX));
+    EXPECT_FALSE(HasStyle(window, WS_THICKFRAME));
+    EXPECT_EQ(GetSysColorBrush(COLOR_BTNFACE) != nullptr, true);
+    EXPECT_EQ(GetClassLongPtrA(window, GCLP_HBRBACKGROUND), static_cast<ULONG_PTR>(COLOR_BTNFACE + 1));
+    // Shown by its creation handler, centred on the screen.
+    EXPECT_TRUE(IsWindowVisible(window));
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    RECT work{};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_NEAR((frame.left + frame.right) / 2, (work.left + work.right) / 2, 1);
+    EXPECT_NEAR((frame.top + frame.bottom) / 2, (work.top + work.bottom) / 2, 1);
+    EXPECT_STREQ(FontOf(window).lfFaceName, "Tahoma");
+}
+
+TEST_F(MainFormTest, EveryControlInTreeOrder) {
+    const COLORREF maroon = RGB(128, 0, 0), green = RGB(0, 128, 0), blue = RGB(0, 0, 255);
+    const std::vector<TControlRow> rows = {
+        {"GroupBox1", &F.GroupBox1, "Button", "Installation status", &F, {8, 8, 321, 65}},
+        {"lblNotInstalled",
+         &F.lblNotInstalled,
+         "Static",
+         "Not installed: Will not run at startup",
+         &F.GroupBox1,
+         {16, 15, 200, 13},
+         true,
+         {.Bold = true},
+         maroon},
+        {"lblInstalled",
+         &F.lblInstalled,
+         "Static",
+         "Installed: Will automatically run at startup.",
+         &F.GroupBox1,
+         {16, 15, 242, 13},
+         true,
+         {.Bold = true},
+         green},
+        {"btnInstall", &F.btnInstall, "Button", "Install/Save changes", &F.GroupBox1, {8, 32, 137, 25}},
+        {"btnUninstall", &F.btnUninstall, "Button", "Remove from startup", &F.GroupBox1, {184, 32, 131, 25}},
+        {"btnTest", &F.btnTest, "Button", "Change Wallpaper Now", &F, {8, 272, 137, 25}},
+        {"btnExit", &F.btnExit, "Button", "Exit", &F, {253, 272, 75, 25}},
+        {"PageControl1", &F.PageControl1, "SysTabControl32", "", &F, {10, 80, 319, 185}},
+        {"lbTags", &F.lbTags, "ListBox", "", &F.TabSheet1, {8, 8, 209, 137}},
+        {"btnAdd", &F.btnAdd, "Button", "Add", &F.TabSheet1, {230, 8, 75, 25}},
+        {"btnRemove", &F.btnRemove, "Button", "Remove", &F.TabSheet1, {230, 40, 75, 25}},
+        {"rgSource", &F.rgSource, "Button", "Source size", &F.TabSheet2, {171, 8, 121, 81}},
+        {"GroupBox2", &F.GroupBox2, "Button", "Countdown time", &F.TabSheet2, {8, 81, 121, 56}},
+        {"Label1", &F.Label1, "Static", "seconds", &F.GroupBox2, {72, 26, 39, 13}, true},
+        {"edtPreviewCount", &F.edtPreviewCount, "Edit", "10", &F.GroupBox2, {17, 22, 33, 21}},
+        {"previewCount", &F.previewCount, "msctls_updown32", "", &F.GroupBox2, {50, 22, 16, 21}},
+        {"rgPosition", &F.rgPosition, "Button", "Position", &F.TabSheet2, {8, 8, 121, 64}},
+        {"GroupBox4", &F.GroupBox4, "Button", "Preview info", &F.TabSheet2, {171, 95, 121, 42}},
+        {"cbShowSize", &F.cbShowSize, "Button", "Show size", &F.GroupBox4, {9, 16, 97, 17}},
+        {"GroupBox3", &F.GroupBox3, "Button", "Lumaro Version 0.2", &F.TabSheet3, {8, 8, 297, 137}},
+        {"Label2",
+         &F.Label2,
+         "Static",
+         "Written by the Lumaro developers",
+         &F.GroupBox3,
+         {24, 20, 157, 13},
+         true},
+        {"lblHyperlink",
+         &F.lblHyperlink,
+         "Static",
+         SettingHomepage(),
+         &F.GroupBox3,
+         {24, 37, 124, 13},
+         true,
+         {.Underline = true},
+         blue},
+        {"Memo1", &F.Memo1, "Edit", F.Memo1.Text(), &F.GroupBox3, {16, 56, 257, 65}},
+    };
+    for (const TControlRow& row : rows) {
+        ExpectRow(row);
+    }
+    ExpectTabOrder(rows);
+    // Right after creation both status labels are visible at the same place.
+    EXPECT_TRUE(IsWindowVisible(F.lblNotInstalled.Handle()));
+    EXPECT_TRUE(IsWindowVisible(F.lblInstalled.Handle()));
+}
+
+TEST_F(MainFormTest, InitialStates) {
+    EXPECT_EQ(F.btnInstall.FontStyle(), TFontStyles{}) << "no unsaved changes";
+    EXPECT_EQ(F.lbTags.ItemList(), (std::vector<std::string>{"beach", "puppy"}));
+    EXPECT_EQ(SendMessageA(F.lbTags.Handle(), LB_GETCURSEL, 0, 0), LB_ERR);
+    EXPECT_EQ(SendMessageA(F.lbTags.Handle(), LB_GETITEMHEIGHT, 0, 0), S(13));
+    EXPECT_TRUE(HasStyle(F.lbTags.Handle(), LBS_SORT));
+
+    const struct {
+        const TRadioGroup* Group;
+        std::vector<std::string> Items;
+        int Checked;
+    } groups[] = {{&F.rgSource, {"Original (largest)", "Large", "Medium"}, 1},
+                  {&F.rgPosition, {"Centre", "Stretch"}, 1}};
+    for (const auto& g : groups) {
+        ASSERT_EQ(g.Group->Count(), static_cast<int>(g.Items.size()));
+        for (int i = 0; i < g.Group->Count(); ++i) {
+            HWND button = g.Group->ButtonHandle(i);
+            EXPECT_EQ(TextOf(button), g.Items[static_cast<size_t>(i)]);
+            EXPECT_EQ(GetParent(button), g.Group->Handle());
+            EXPECT_EQ(SendMessageA(button, BM_GETCHECK, 0, 0) == BST_CHECKED, i == g.Checked)
+                << TextOf(button);
+        }
+        EXPECT_EQ(g.Group->ItemIndex(), g.Checked);
+    }
+    EXPECT_EQ(SendMessageA(F.cbShowSize.Handle(), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+
+    int low = -1, high = -1;
+    SendMessageA(F.previewCount.Handle(), UDM_GETRANGE32, reinterpret_cast<WPARAM>(&low),
+                 reinterpret_cast<LPARAM>(&high));
+    EXPECT_EQ(low, 0);
+    EXPECT_EQ(high, 30);
+    EXPECT_EQ(reinterpret_cast<HWND>(SendMessageA(F.previewCount.Handle(), UDM_GETBUDDY, 0, 0)),
+              F.edtPreviewCount.Handle());
+    EXPECT_EQ(F.previewCount.Position(), 10);
+
+    HWND memo = F.Memo1.Handle();
+    EXPECT_TRUE(HasStyle(memo, ES_MULTILINE | ES_READONLY | WS_VSCROLL));
+    EXPECT_FALSE(HasStyle(memo, ES_AUTOHSCROLL)) << "lines wrap";
+    EXPECT_NE(F.Memo1.Text().find("free"), std::string::npos);
+}
+
+TEST_F(MainFormTest, PagesTagsOptionsAboutWithTagsActive) {
+    HWND tabs = F.PageControl1.Handle();
+    ASSERT_EQ(SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0), 3);
+    const char* captions[] = {"Tags", "Options", "About"};
+    const TTabSheet* sheets[] = {&F.TabSheet1, &F.TabSheet2, &F.TabSheet3};
+    RECT area{};
+    GetClientRect(tabs, &area);
+    TabCtrl_AdjustRect(tabs, FALSE, &area);
+    for (int i = 0; i < 3; ++i) {
+        char text[32] = {};
+        TCITEMA item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        SendMessageA(tabs, TCM_GETITEMA, i, reinterpret_cast<LPARAM>(&item));
+        EXPECT_STREQ(text, captions[i]);
+        HWND sheet = sheets[i]->Handle();
+        EXPECT_EQ(GetParent(sheet), tabs);
+        const RECT bounds = BoundsOf(sheet);
+        EXPECT_EQ(bounds.left, area.left);
+        EXPECT_EQ(bounds.top, area.top);
+        EXPECT_EQ(bounds.right, area.right - area.left);
+        EXPECT_EQ(bounds.bottom, area.bottom - area.top);
+    }
+    EXPECT_EQ(SendMessageA(tabs, TCM_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(F.PageControl1.ActivePage(), &F.TabSheet1);
+    EXPECT_TRUE(IsWindowVisible(F.TabSheet1.Handle()));
+    EXPECT_FALSE(IsWindowVisible(F.TabSheet2.Handle()));
+    EXPECT_FALSE(IsWindowVisible(F.TabSheet3.Handle()));
+
+    // A click on the "About" tab shows its page alone.
+    RECT tab{};
+    SendMessageA(tabs, TCM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&tab));
+    const LPARAM at = MAKELPARAM((tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2);
+    SendMessageA(tabs, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageA(tabs, WM_LBUTTONUP, 0, at);
+    EXPECT_EQ(F.PageControl1.ActivePage(), &F.TabSheet3);
+    EXPECT_TRUE(IsWindowVisible(F.TabSheet3.Handle()));
+    EXPECT_FALSE(IsWindowVisible(F.TabSheet1.Handle()));
+    F.PageControl1.SetActivePage(&F.TabSheet1);
+    EXPECT_TRUE(IsWindowVisible(F.TabSheet1.Handle()));
+    EXPECT_FALSE(IsWindowVisible(F.TabSheet3.Handle()));
+}
+
+TEST_F(MainFormTest, Hints) {
+    HWND tips = F.HintWindow();
+    ASSERT_NE(tips, nullptr);
+    EXPECT_EQ(ClassOf(tips), "tooltips_class32");
+    EXPECT_EQ(GetWindow(tips, GW_OWNER), F.Handle());
+    const struct {
+        const TControl* Control;
+        const char* Hint;
+    } hints[] = {
+        {&F.btnInstall, "Make Lumaro change your wallpaper automatically when you start your PC"},
+        {&F.btnUninstall, "Stop Lumaro from running when your PC is started"},
+        {&F.TabSheet1, "Edit Flickr tags"},
+        {&F.lbTags, "Flickr images with any of these tags will be chosen"},
+        {&F.rgSource, "Size of image to download from Flickr"},
+        {&F.GroupBox2, "Time to show preview window"},
+        {&F.edtPreviewCount, "0 = no preview window"},
+        {&F.previewCount, "0 = no preview window"},
+        {&F.rgPosition, "Wallpaper position on desktop"},
+        {&F.GroupBox4, "Display wallpaper dimensions in preview window"},
+        {&F.lblHyperlink, "Visit the Lumaro homepage"},
+        {&F.btnTest, "(none)"},
+        {&F.btnExit, "(none)"},
+        {&F.cbShowSize, "(none)"},
+    };
+    for (const auto& h : hints) {
+        EXPECT_EQ(ToolTipOf(tips, h.Control->Handle()), h.Hint);
+    }
+    EXPECT_EQ(ToolTipOf(tips, F.rgSource.ButtonHandle(2)), "Size of image to download from Flickr");
+    EXPECT_EQ(ToolTipOf(tips, F.rgPosition.ButtonHandle(0)), "Wallpaper position on desktop");
+}
+
+// Pictures of the three pages for a person to look at, in the build tree's screenshots folder.
+TEST_F(MainFormTest, Screenshots) {
+    const struct {
+        TTabSheet* Page;
+        const char* Name;
+    } pages[] = {{&F.TabSheet1, "settings-tags"},
+                 {&F.TabSheet2, "settings-options"},
+                 {&F.TabSheet3, "settings-about"}};
+    for (const auto& page : pages) {
+        F.PageControl1.SetActivePage(page.Page);
+        PumpFor(100);
+        const TScreenshot shot = SaveScreenshot(F.Handle(), page.Name);
+        WIN32_FILE_ATTRIBUTE_DATA file{};
+        ASSERT_TRUE(GetFileAttributesExA(shot.Path.c_str(), GetFileExInfoStandard, &file)) << shot.Path;
+        EXPECT_GT(shot.Colours, 4) << shot.Path << " shows hardly anything";
+    }
+    F.PageControl1.SetActivePage(&F.TabSheet1);
+}
+
+// The dialog manager's own walk, which Tab follows; it needs no keyboard focus, which other windows on
+// the same display may hold.
+TEST_F(MainFormTest, TabMovesThroughTheControlsInTableOrder) {
+    F.PageControl1.SetActivePage(&F.TabSheet1);
+    std::vector<HWND> order;
+    HWND at = F.btnInstall.Handle();
+    for (int i = 0; i < 8; ++i) {
+        at = GetNextDlgTabItem(F.Handle(), at, FALSE);
+        order.push_back(at);
+    }
+    // The page control holds its pages' controls, so Tab goes from "Exit" into the active page.
+    const std::vector<HWND> expected = {F.btnUninstall.Handle(), F.btnTest.Handle(),     F.btnExit.Handle(),
+                                        F.lbTags.Handle(),       F.btnAdd.Handle(),      F.btnRemove.Handle(),
+                                        F.btnInstall.Handle(),   F.btnUninstall.Handle()};
+    EXPECT_EQ(order, expected);
+    // On the "Options" page the order is the table's too: rgSource before rgPosition.
+    F.PageControl1.SetActivePage(&F.TabSheet2);
+    at = F.btnExit.Handle();
+    std::vector<HWND> options;
+    for (int i = 0; i < 4; ++i) {
+        at = GetNextDlgTabItem(F.Handle(), at, FALSE);
+        options.push_back(GetParent(at) == F.rgSource.Handle() || GetParent(at) == F.rgPosition.Handle()
+                              ? GetParent(at)
+                              : at);
+    }
+    EXPECT_EQ(options, (std::vector<HWND>{F.rgSource.Handle(), F.edtPreviewCount.Handle(),
+                                          F.rgPosition.Handle(), F.cbShowSize.Handle()}));
+    F.PageControl1.SetActivePage(&F.TabSheet1);
+}
+
+TEST_F(MainFormTest, TheUnsavedChangesMarkIsInstallsBoldFont) {
+    F.btnInstall.SetFontStyle({.Bold = true});
+    EXPECT_EQ(F.btnInstall.FontStyle(), TFontStyles{.Bold = true});
+    EXPECT_EQ(FontOf(F.btnInstall.Handle()).lfWeight, FW_BOLD);
+    F.btnInstall.SetFontStyle({});
+    EXPECT_EQ(F.btnInstall.FontStyle(), TFontStyles{});
+    EXPECT_EQ(FontOf(F.btnInstall.Handle()).lfWeight, FW_NORMAL);
+}
+
+} // namespace
