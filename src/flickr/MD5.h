@@ -29,12 +29,22 @@ void MD5Transform(const uint8_t* Block, uint32_t State[4]);
 void MD5Decode(const uint8_t* Input, uint32_t* Output, uint32_t Length);
 void MD5Encode(const uint32_t* Input, uint8_t* Output, uint32_t Length);
 
-inline uint32_t MD5F(uint32_t x, uint32_t y, uint32_t z) { return (x & y) | (~x & z); }
-inline uint32_t MD5G(uint32_t x, uint32_t y, uint32_t z) { return (x & z) | (y & ~z); }
-inline uint32_t MD5H(uint32_t x, uint32_t y, uint32_t z) { return x ^ y ^ z; }
-inline uint32_t MD5I(uint32_t x, uint32_t y, uint32_t z) { return y ^ (x | ~z); }
+inline uint32_t MD5F(uint32_t x, uint32_t y, uint32_t z) {
+    return (x & y) | (~x & z);
+}
+inline uint32_t MD5G(uint32_t x, uint32_t y, uint32_t z) {
+    return (x & z) | (y & ~z);
+}
+inline uint32_t MD5H(uint32_t x, uint32_t y, uint32_t z) {
+    return x ^ y ^ z;
+}
+inline uint32_t MD5I(uint32_t x, uint32_t y, uint32_t z) {
+    return y ^ (x | ~z);
+}
 
-inline void MD5RotateLeft(uint32_t& x, uint8_t n) { x = (x << n) | (x >> (32 - n)); }
+inline void MD5RotateLeft(uint32_t& x, uint8_t n) {
+    x = (x << n) | (x >> (32 - n));
+}
 
 inline void MD5FF(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, uint8_t s, uint32_t t) {
     a += MD5F(b, c, d) + x + t;

@@ -11,8 +11,8 @@ std::string SystemErrorMessage(DWORD code, const char* module) {
     }
     char buffer[512] = {};
     DWORD length = FormatMessageA(flags, source, code, 0, buffer, sizeof buffer, nullptr);
-    while (length > 0 && (buffer[length - 1] == '\r' || buffer[length - 1] == '\n' || buffer[length - 1] == ' ' ||
-                          buffer[length - 1] == '.')) {
+    while (length > 0 && (buffer[length - 1] == '\r' || buffer[length - 1] == '\n' ||
+                          buffer[length - 1] == ' ' || buffer[length - 1] == '.')) {
         --length;
     }
     if (length == 0) {

@@ -17,4 +17,6 @@ private:
 
 } // namespace
 
-std::unique_ptr<HttpClient> CreateHttpClient() { return std::make_unique<NoTransportHttpClient>(); }
+std::unique_ptr<HttpClient> CreateHttpClient() {
+    return std::make_unique<NoTransportHttpClient>();
+}
