@@ -5,10 +5,9 @@
 // every settings string already stored in a startup shortcut was written for, so it must not change.
 //
 // Text is 8-bit in the ANSI code page and is scanned byte by byte. That equals a scan by characters in
-// a double-byte code page too: the trail bytes of every Windows double-byte code page are 0x40 or
-// above, so a trail byte is never taken for a control character, a blank, the double quote or a
-// delimiter below 0x40 (',' and '#' are). A delimiter or quote character at 0x40 or above would need a
-// lead-byte test here.
+// a double-byte code page too: no trail byte of a Windows double-byte code page lies below 0x31, so a
+// trail byte is never taken for a control character, a blank, the double quote, ',' or '#'. A delimiter
+// or quote character above 0x30 would need a lead-byte test here.
 
 #include <string>
 #include <vector>
