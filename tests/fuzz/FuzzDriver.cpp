@@ -2,7 +2,7 @@
 // the corpus files as they are, then deterministic mutations of them (a fixed-seed generator, so a run
 // can be repeated exactly).
 //
-//   XmlFuzz [-n iterations] [-s seed] [file-or-directory ...]
+//   <target> [-n iterations] [-s seed] [file-or-directory ...]
 //
 // Without files it takes the corpus directory the build names. Every 50000 iterations it reports
 // progress. A failure aborts; the input that caused it is written to fuzz-crash.bin in the working
@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -238,7 +239,8 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         }
     }
-    std::printf("XmlFuzz: %zu corpus inputs and %lld mutations passed (seed %llu)\n", corpus.size(),
-                iterations, static_cast<unsigned long long>(seed));
+    const char* name = std::strrchr(argv[0], '/');
+    std::printf("%s: %zu corpus inputs and %lld mutations passed (seed %llu)\n", name ? name + 1 : argv[0],
+                corpus.size(), iterations, static_cast<unsigned long long>(seed));
     return 0;
 }
