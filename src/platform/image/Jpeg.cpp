@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -139,6 +140,11 @@ TBitmapData TDecoder::Decode(bool quantizeColour, int64_t maxPixels) {
     bitmap.Width = static_cast<int32_t>(d.output_width);
     bitmap.Height = static_cast<int32_t>(d.output_height);
     bitmap.BitsPerPixel = d.output_components == 1 ? 8 : 24;
+    // A limit raised by the caller must not wrap the size round in a 32-bit process.
+    const uint64_t bytes = static_cast<uint64_t>(bitmap.Stride()) * static_cast<uint64_t>(bitmap.Height);
+    if (bytes > static_cast<uint64_t>(PTRDIFF_MAX)) {
+        throw EJPEG(JERR_OUT_OF_MEMORY);
+    }
     std::vector<JSAMPROW> rows;
     try {
         bitmap.Pixels.resize(bitmap.Stride() * static_cast<size_t>(bitmap.Height));

@@ -207,6 +207,11 @@ TEST(DecodeJpeg, RefusesPicturesTooCostlyToDecode) {
                     "just over 100 megapixels");
     ExpectJpegError([&] { DecodeJpeg(WithFrameSize(jpeg, 65500, 65500), true); }, JERR_IMAGE_TOO_BIG,
                     "largest frame");
+    if constexpr (sizeof(size_t) == 4) {
+        // Without the limit, 65500 x 65500 x 3 bytes do not even fit the address space.
+        ExpectJpegError([&] { DecodeJpeg(WithFrameSize(jpeg, 65500, 65500), false, INT64_MAX); },
+                        JERR_OUT_OF_MEMORY, "larger than memory");
+    }
     EXPECT_EQ(DecodeJpeg(jpeg, false, 1000).Width, 40);
     ExpectJpegError([&] { DecodeJpeg(jpeg, false, 999); }, JERR_IMAGE_TOO_BIG, "limit of 999 pixels");
 
