@@ -1,5 +1,6 @@
-// Fuzz target for the XML scanner and the answer gate (CheckAndParse with the authentication reader and
-// a reader that pulls every attribute through the string and integer readers).
+// Fuzz target for the XML scanner and the answer gate: CheckAndParse with every reader of the client (the
+// photo list, the size list, the photo information, the tag list, the authentication answer) and with a
+// reader that pulls every attribute through the string and integer readers.
 //
 // Any input must scan to its end without an exception, a crash or a sanitizer report, and the parts must
 // keep the scanner's promises (normalised text, no empty text, bounded part count, envelopes raising with
@@ -14,12 +15,17 @@
 //       clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc -Itests
 //         -DLUMARO_DEFAULT_FLICKR_API_KEY='""' -DLUMARO_DEFAULT_FLICKR_ENDPOINT='"http://127.0.0.1:1"'
 //         -DLUMARO_DEFAULT_HOMEPAGE='""' tests/fuzz/XmlFuzz.cpp src/platform/xml/XmlParser.cpp
-//         src/flickr/FlickrXml.cpp src/flickr/FlickrClient.cpp src/flickr/MD5.cpp
+//         src/flickr/FlickrXml.cpp src/flickr/FlickrClient.cpp src/flickr/MD5.cpp src/flickr/FlickrItems.cpp
+//         src/flickr/FlickrPhoto.cpp src/flickr/FlickrPhotoList.cpp src/flickr/FlickrSizes.cpp
 //         src/platform/text/IntConvert.cpp src/platform/text/TextCompare.cpp
 //         src/platform/text/TextCompareNative.cpp src/platform/Exception.cpp src/platform/Settings.cpp
 //         -o xmlfuzz && ./xmlfuzz -max_len=65536 corpus-dir tests/data/fuzz/xml
 
 #include "flickr/FlickrClient.h"
+#include "flickr/FlickrItems.h"
+#include "flickr/FlickrPhoto.h"
+#include "flickr/FlickrPhotoList.h"
+#include "flickr/FlickrSizes.h"
 #include "platform/text/IntConvert.h"
 #include "platform/xml/XmlParser.h"
 #include "support/RecordingHttpClient.h"
@@ -149,5 +155,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     CheckGate(*flickr.Auth, text);
     TEveryAttribute every;
     CheckGate(every, text);
+    TFlickrPhotoList photos(flickr);
+    CheckGate(photos, text);
+    TFlickrSizeList sizes(flickr);
+    CheckGate(sizes, text);
+    TFlickrPhoto photo(flickr);
+    CheckGate(photo, text);
+    CheckGate(photo, text); // a second read replaces the item lists
+    TFlickrTagList tags(flickr);
+    CheckGate(tags, text);
     return 0;
 }
