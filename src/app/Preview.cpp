@@ -7,10 +7,12 @@
 #include "flickr/FlickrPhotoList.h"
 #include "flickr/FlickrSizes.h"
 #include "platform/Random.h"
+#include "platform/Registry.h"
 #include "platform/ui/Application.h"
 
 #include <windows.h>
 
+#include <cmath>
 #include <exception>
 
 TfrmPreview* frmPreview = nullptr;
@@ -47,6 +49,12 @@ template <typename Step> void RunStep(Step&& Body) {
         Application.HandleException(std::current_exception());
         Application.Terminate();
     }
+}
+
+// Base plus half of one width less half of another, rounded as a whole to the nearest integer, an
+// exact half to the even one (the default rounding mode).
+int CentredLeft(int Base, int OuterWidth, int InnerWidth) {
+    return static_cast<int>(std::nearbyint(Base + OuterWidth / 2.0 - InnerWidth / 2.0));
 }
 
 } // namespace
@@ -229,7 +237,6 @@ int32_t TfrmPreview::ChoosePhoto() {
 }
 void TfrmPreview::DownloadWallpaper(int32_t PhotoIndex) {}
 void TfrmPreview::SetWallpaper(const std::string& FileName) {}
-void TfrmPreview::SetWallpaperStyle(int Position) {}
 
 std::string TfrmPreview::GetSizeInfo(int32_t PhotoIndex, const std::string& Label, bool WantSource) {
     TFlickrSizeList& sizes = PhotoList->Items(PhotoIndex)->GetSizes();
@@ -278,4 +285,37 @@ std::string TfrmPreview::GetTempDir() {
         return "";
     }
     return std::string(buffer, length);
+}
+
+void TfrmPreview::SetWallpaperStyle(int Position) {
+    TRegistry registry;
+    if (!registry.OpenKey("\\Control Panel\\desktop", false)) {
+        return;
+    }
+    const std::string tile = registry.ReadString("TileWallpaper");
+    const std::string style = registry.ReadString("WallpaperStyle");
+    std::string wantedTile;
+    std::string wantedStyle;
+    switch (Position) {
+    case 0: // centre
+        wantedTile = "0";
+        wantedStyle = "0";
+        break;
+    case 1: // stretch
+        wantedTile = "0";
+        wantedStyle = "2";
+        break;
+    case 2: // tile
+        wantedTile = "1";
+        wantedStyle = "0";
+        break;
+    default:
+        break;
+    }
+    if (wantedTile != tile) {
+        registry.WriteString("TileWallpaper", wantedTile);
+    }
+    if (wantedStyle != style) {
+        registry.WriteString("WallpaperStyle", wantedStyle);
+    }
 }
