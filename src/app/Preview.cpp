@@ -2,13 +2,24 @@
 
 #include "app/Main.h"
 #include "app/Resources.h"
+#include "app/UrlEncode.h"
 #include "flickr/FlickrClient.h"
 #include "flickr/FlickrPhoto.h"
 #include "flickr/FlickrPhotoList.h"
 #include "flickr/FlickrSizes.h"
+#include "platform/FileErrors.h"
+#include "platform/FileStream.h"
 #include "platform/Random.h"
 #include "platform/Registry.h"
+#include "platform/Settings.h"
+#include "platform/SystemError.h"
+#include "platform/image/Bitmap.h"
+#include "platform/image/Jpeg.h"
+#include "platform/text/DelimitedText.h"
+#include "platform/text/NumberFormat.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/JpegPicture.h"
 
 #include <windows.h>
 
@@ -55,6 +66,34 @@ template <typename Step> void RunStep(Step&& Body) {
 // exact half to the even one (the default rounding mode).
 int CentredLeft(int Base, int OuterWidth, int InnerWidth) {
     return static_cast<int>(std::nearbyint(Base + OuterWidth / 2.0 - InnerWidth / 2.0));
+}
+
+// A URL's extension: from its last "." to its end, or the whole URL when it has none.
+std::string ExtensionOf(const std::string& Url) {
+    const size_t dot = Url.rfind('.');
+    return dot == std::string::npos ? Url : Url.substr(dot);
+}
+
+std::string LowerAscii(std::string Text) {
+    for (char& c : Text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return Text;
+}
+
+// The download file takes the URL's extension as it is. A separator or drive colon in it would put
+// the file outside the temporary folder, so such a name is refused as an uncreatable one.
+void RefuseForeignPath(const std::string& FileName, const std::string& Extension) {
+    if (Extension.find_first_of("\\/:") != std::string::npos) {
+        throw EFCreateError(FileName, SystemErrorMessage(ERROR_INVALID_NAME));
+    }
+}
+
+// The tag list's items as the string list's comma-delimited text, in the list's order.
+std::string TagText(const TListBox& Tags) {
+    return WriteDelimitedText(Tags.ItemList(), ',', '"');
 }
 
 } // namespace
@@ -107,6 +146,8 @@ TfrmPreview::~TfrmPreview() {
 }
 
 void TfrmPreview::FormCreate(TObject* Sender) {
+    // The picture holder reads the thumbnails; the display's depth is taken now, at start-up.
+    RegisterJpegPicture();
     FHTTP = CreateHttpClient();
 }
 
@@ -228,15 +269,37 @@ void TfrmPreview::EndCycle() {
     }
 }
 
-// The steps' own work; each arrives with the pieces it is built on.
 bool TfrmPreview::SearchPhotos() {
-    return false;
+    if (frmMain->lbTags.Count() == 0) {
+        return false;
+    }
+    auto flickr = std::make_unique<TFlickr>(SettingFlickrApiKey(), "");
+    const std::string tags = URLEncode(TagText(frmMain->lbTags), true);
+    std::unique_ptr<TFlickrPhotoList> list;
+    for (;;) {
+        try {
+            list = flickr->PhotosSearch("", tags, "any", "", "", "", "", "", "", "", 250, -1, 5);
+            break;
+        } catch (const std::exception& e) {
+            tmrCollection.Tag = tmrCollection.Tag + 1;
+            if (tmrCollection.Tag < 3) {
+                lblStatus.SetCaption(lblStatus.Caption() + ".");
+                return false;
+            }
+            if (MessageDlg("Could not connect to Flickr:\n\r\n\r\"" + std::string(e.what()) + "\"",
+                           TMsgDlgType::mtError, mbRetry | mbCancel) != mrRetry) {
+                return false;
+            }
+        }
+    }
+    const int32_t total = list->Total;
+    const int32_t count = list->Count();
+    ReplacePhotoList(std::move(flickr), std::move(list));
+    lblPictureCount.SetCaption(
+        total != 0 ? FormatGrouped(total, UserThousandSeparator()) + "\n\rpictures\n\rin set" : "");
+    lblPictureCount.SetLeft(CentredLeft(btnNext.Left(), btnNext.Width(), lblPictureCount.Width()));
+    return count > 0;
 }
-int32_t TfrmPreview::ChoosePhoto() {
-    return 0;
-}
-void TfrmPreview::DownloadWallpaper(int32_t PhotoIndex) {}
-void TfrmPreview::SetWallpaper(const std::string& FileName) {}
 
 std::string TfrmPreview::GetSizeInfo(int32_t PhotoIndex, const std::string& Label, bool WantSource) {
     TFlickrSizeList& sizes = PhotoList->Items(PhotoIndex)->GetSizes();
@@ -318,4 +381,71 @@ void TfrmPreview::SetWallpaperStyle(int Position) {
     if (wantedStyle != style) {
         registry.WriteString("WallpaperStyle", wantedStyle);
     }
+}
+
+int32_t TfrmPreview::ChoosePhoto() {
+    for (;;) {
+        const int32_t index = Random(PhotoList->Count());
+        const std::string url = GetSizeSource(index, "Thumbnail");
+        if (!url.empty()) {
+            const std::string extension = LowerAscii(ExtensionOf(url));
+            if (extension == ".jpg" || extension == ".jpeg") {
+                const std::string fileName = GetTempDir() + "LumaroThumb.jpg";
+                {
+                    TFileStream file(fileName);
+                    FHTTP->Get(url, file);
+                }
+                imgPreview.Picture().LoadFromFile(fileName);
+                if (frmMain->cbShowSize.Checked()) {
+                    lblSize.SetCaption(GetSizeDimensions(index, ChooseSizeLabel(index)));
+                    lblSize.SetLeft(CentredLeft(0, pnlSize.Width(), lblSize.Width()));
+                }
+                return index;
+            }
+        }
+        if (MessageDlg("Could not retrieve thumbnail.\n\r\n\rTry again?", TMsgDlgType::mtError,
+                       mbOK | mbCancel) != mrOk) {
+            return index;
+        }
+    }
+}
+
+void TfrmPreview::DownloadWallpaper(int32_t PhotoIndex) {
+    const std::string label = ChooseSizeLabel(PhotoIndex);
+    const std::string url = GetSizeSource(PhotoIndex, label);
+    if (url.empty()) {
+        return;
+    }
+    const std::string extension = ExtensionOf(url);
+    const std::string downloadFile = GetTempDir() + "LumaroDownload" + extension;
+    RefuseForeignPath(downloadFile, extension);
+    bool done = false;
+    while (!done) {
+        TFileStream file(downloadFile);
+        try {
+            FHTTP->Get(url, file);
+            done = true;
+        } catch (const std::exception& e) {
+            // The file stays open, as the attempt left it, until the dialog is answered.
+            done = MessageDlg("Could not retrieve wallpaper:\n\r\n\r\"" + std::string(e.what()) + "\"",
+                              TMsgDlgType::mtError, mbRetry | mbCancel) != mrRetry;
+        }
+        file.Close();
+    }
+    SetWallpaper(downloadFile);
+}
+
+void TfrmPreview::SetWallpaper(const std::string& FileName) {
+    const std::string bitmapFile = GetTempDir() + "Lumaro.bmp";
+    TBitmapData bitmap;
+    try {
+        bitmap = DecodeJpegFile(FileName, JpegQuantizeForDisplay());
+    } catch (...) {
+        // A photo that does not decode leaves the wallpaper as it is, without a word.
+        return;
+    }
+    SaveBitmapToFile(bitmap, bitmapFile);
+    SetWallpaperStyle(frmMain->rgPosition.ItemIndex());
+    SystemParametersInfoA(SPI_SETDESKWALLPAPER, 0, const_cast<char*>(bitmapFile.c_str()),
+                          SPIF_UPDATEINIFILE | SPIF_SENDWININICHANGE);
 }
