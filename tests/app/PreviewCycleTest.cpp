@@ -149,12 +149,14 @@ TEST_F(PreviewCycleTest, OnlyJpegThumbnailsAreTakenOthersAskToTryAgain) {
 TEST_F(PreviewCycleTest, OkDrawsAgainAndAPhotoWithoutThumbnailKeepsTheFormerPicture) {
     SearchFor(1);
     AnswerSizes(Size("Large", Service.Url("/photos/1000001_b.jpg")));
-    P.imgPreview.Picture().Clear();
+    const uint8_t pixels[2 * 2 * 3] = {};
+    P.imgPreview.Picture().SetGraphic(std::make_unique<TBitmap>(2, 2, pixels));
+    const TGraphic* former = P.imgPreview.Picture().Graphic();
     const TDialogAction ok{.Kind = TDialogAction::Press, .Button = "OK"};
     TDialogSeries answers({ok, ok, {.Kind = TDialogAction::CloseBox}});
     EXPECT_EQ(P.ChoosePhoto(), 0);
     EXPECT_EQ(answers.Wait().size(), 3u) << "two more draws, then the close box answered Cancel";
-    EXPECT_EQ(P.imgPreview.Picture().Graphic(), nullptr);
+    EXPECT_EQ(P.imgPreview.Picture().Graphic(), former);
     EXPECT_EQ(RequestsFor("flickr.photos.getSizes"), 1);
 }
 
