@@ -91,6 +91,17 @@ void RefuseForeignPath(const std::string& FileName, const std::string& Extension
     }
 }
 
+// The message of the exception being handled, for the dialogs that quote it.
+std::string CurrentMessage() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "Unknown exception";
+    }
+}
+
 // The tag list's items as the string list's comma-delimited text, in the list's order.
 std::string TagText(const TListBox& Tags) {
     return WriteDelimitedText(Tags.ItemList(), ',', '"');
@@ -280,13 +291,13 @@ bool TfrmPreview::SearchPhotos() {
         try {
             list = flickr->PhotosSearch("", tags, "any", "", "", "", "", "", "", "", 250, -1, 5);
             break;
-        } catch (const std::exception& e) {
+        } catch (...) {
             tmrCollection.Tag = tmrCollection.Tag + 1;
             if (tmrCollection.Tag < 3) {
                 lblStatus.SetCaption(lblStatus.Caption() + ".");
                 return false;
             }
-            if (MessageDlg("Could not connect to Flickr:\n\r\n\r\"" + std::string(e.what()) + "\"",
+            if (MessageDlg("Could not connect to Flickr:\n\r\n\r\"" + CurrentMessage() + "\"",
                            TMsgDlgType::mtError, mbRetry | mbCancel) != mrRetry) {
                 return false;
             }
@@ -425,9 +436,9 @@ void TfrmPreview::DownloadWallpaper(int32_t PhotoIndex) {
         try {
             FHTTP->Get(url, file);
             done = true;
-        } catch (const std::exception& e) {
+        } catch (...) {
             // The file stays open, as the attempt left it, until the dialog is answered.
-            done = MessageDlg("Could not retrieve wallpaper:\n\r\n\r\"" + std::string(e.what()) + "\"",
+            done = MessageDlg("Could not retrieve wallpaper:\n\r\n\r\"" + CurrentMessage() + "\"",
                               TMsgDlgType::mtError, mbRetry | mbCancel) != mrRetry;
         }
         file.Close();

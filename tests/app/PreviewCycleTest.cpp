@@ -149,12 +149,14 @@ TEST_F(PreviewCycleTest, OnlyJpegThumbnailsAreTakenOthersAskToTryAgain) {
 TEST_F(PreviewCycleTest, OkDrawsAgainAndAPhotoWithoutThumbnailKeepsTheFormerPicture) {
     SearchFor(1);
     AnswerSizes(Size("Large", Service.Url("/photos/1000001_b.jpg")));
-    P.imgPreview.Picture().Clear();
+    const uint8_t pixels[2 * 2 * 3] = {};
+    P.imgPreview.Picture().SetGraphic(std::make_unique<TBitmap>(2, 2, pixels));
+    const TGraphic* former = P.imgPreview.Picture().Graphic();
     const TDialogAction ok{.Kind = TDialogAction::Press, .Button = "OK"};
     TDialogSeries answers({ok, ok, {.Kind = TDialogAction::CloseBox}});
     EXPECT_EQ(P.ChoosePhoto(), 0);
     EXPECT_EQ(answers.Wait().size(), 3u) << "two more draws, then the close box answered Cancel";
-    EXPECT_EQ(P.imgPreview.Picture().Graphic(), nullptr);
+    EXPECT_EQ(P.imgPreview.Picture().Graphic(), former);
     EXPECT_EQ(RequestsFor("flickr.photos.getSizes"), 1);
 }
 
@@ -309,15 +311,61 @@ TEST_F(PreviewCycleTest, AWholeInteractiveCycleOnTheMessageLoopSetsTheWallpaper)
     EXPECT_STRCASEEQ(wallpaper, bitmap.c_str());
 }
 
+// Whether the program was told to end since the last call: Terminate posts the quit message.
+bool QuitPosted() {
+    MSG message;
+    bool posted = false;
+    while (PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        posted = true;
+    }
+    return posted;
+}
+
 TEST_F(PreviewCycleTest, AHiddenUnattendedCycleEndsTheProgramWhereNothingCouldEndIt) {
-    // Last in the suite: ending posts the quit message.
+    // Last in the suite: ending marks the application terminated for good.
     P.Hide();
     M.Hide();
+    QuitPosted();
+
+    // The preview window shown (a countdown above 0): the search is tried again as usual.
     Service.SetPhotos(0, 0);
+    P.StartCycle(false);
+    P.Show();
+    P.tmrCollectionTimer(&P.tmrCollection);
+    EXPECT_TRUE(P.tmrCollection.Enabled());
+    EXPECT_FALSE(QuitPosted());
+    P.Hide();
+
+    // Hidden, a search without photos would be asked again for ever.
     P.StartCycle(false);
     EXPECT_FALSE(ReturnToSettings);
     P.tmrCollectionTimer(&P.tmrCollection);
-    EXPECT_TRUE(Application.Terminated());
+    EXPECT_TRUE(QuitPosted());
+    ExpectNoTimer();
+
+    // Hidden, the no-photos state after three failures.
+    _putenv_s("LUMARO_FLICKR_ENDPOINT", Service.RefusedUrl("").c_str());
+    P.StartCycle(false);
+    P.tmrCollection.Tag = 2;
+    {
+        TDialogAnswerer answer({.Kind = TDialogAction::Press, .Button = "Cancel"});
+        P.tmrCollectionTimer(&P.tmrCollection);
+        EXPECT_TRUE(answer.Wait().Found);
+    }
+    EXPECT_EQ(P.lblStatus.Caption(), "No photos found");
+    EXPECT_TRUE(QuitPosted());
+
+    // Hidden, an exception that stops a step is shown, then the program ends.
+    _putenv_s("LUMARO_FLICKR_ENDPOINT", Service.Url().c_str());
+    SearchFor(1);
+    Service.AnswerStatus("/services/rest/", 500, "Internal Server Error");
+    TDialogAnswerer answer({.Kind = TDialogAction::Press, .Button = "OK"});
+    P.tmrThumbnailTimer(&P.tmrThumbnail);
+    const TDialogSeen seen = answer.Wait();
+    ASSERT_TRUE(seen.Found);
+    EXPECT_EQ(seen.Caption, Application.Title);
+    EXPECT_EQ(seen.Texts, std::vector<std::string>{"HTTP/1.1 500 Internal Server Error"});
+    EXPECT_TRUE(QuitPosted());
     ExpectNoTimer();
 }
 
