@@ -59,10 +59,17 @@ inline HWND ChildOfClass(HWND Parent, const char* ClassName) {
     return FindWindowExA(Parent, nullptr, ClassName, nullptr);
 }
 
-// A descendant window of the class with that text, at any depth.
-inline HWND FindDescendant(HWND Parent, const char* ClassName, const std::string& Text) {
+// A window's text asked of the window itself, as another process must for an edit box.
+inline std::string SentTextOf(HWND Window) {
+    char text[1024] = {};
+    SendMessageA(Window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+// A descendant window of the class with that text (any text when nullptr), at any depth.
+inline HWND FindDescendant(HWND Parent, const char* ClassName, const char* Text = nullptr) {
     for (HWND child = GetWindow(Parent, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-        if (ClassOf(child) == ClassName && TextOf(child) == Text) {
+        if (ClassOf(child) == ClassName && (Text == nullptr || SentTextOf(child) == Text)) {
             return child;
         }
         if (HWND found = FindDescendant(child, ClassName, Text); found != nullptr) {

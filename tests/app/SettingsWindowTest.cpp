@@ -11,6 +11,7 @@
 #include "platform/ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <shellapi.h>
 #include <shlobj.h>
 
 #include <functional>
@@ -506,6 +507,45 @@ TEST_F(SettingsWindowTest, ExitEndsAtOnceWithoutAskingOrWriting) {
     EXPECT_FALSE(answer.Wait().Found) << "no question";
     EXPECT_TRUE(TakeQuit());
     EXPECT_FALSE(Exists(Shortcut));
+}
+
+// The home page is a setting; whatever it holds, the shell is handed nothing but a web address, since
+// it would run a program or script named there.
+TEST_F(SettingsWindowTest, TheAboutLinkHandsTheShellOnlyAWebAddress) {
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    const std::string script = std::string(temp) + "SettingsWindowTestOpen.cmd";
+    const std::string marker = std::string(temp) + "SettingsWindowTestOpened.txt";
+    const std::string body = "@echo opened> \"" + marker + "\"\r\n";
+    HANDLE file = CreateFileA(script.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, body.data(), static_cast<DWORD>(body.size()), &written, nullptr);
+    CloseHandle(file);
+    const auto waitForMarker = [&](int Milliseconds) {
+        for (int waited = 0; waited < Milliseconds && !Exists(marker); waited += 50) {
+            Sleep(50);
+        }
+        return Exists(marker);
+    };
+
+    // Handed to the shell, the script runs: the check below would see it.
+    DeleteFileA(marker.c_str());
+    ShellExecuteA(nullptr, nullptr, script.c_str(), nullptr, nullptr, SW_HIDE);
+    ASSERT_TRUE(waitForMarker(15000)) << "the shell did not run the script";
+    // The script may still hold its file for a moment.
+    for (int waited = 0; waited < 5000 && Exists(marker); waited += 50) {
+        DeleteFileA(marker.c_str());
+        Sleep(50);
+    }
+    ASSERT_FALSE(Exists(marker));
+
+    _putenv(("LUMARO_HOMEPAGE=" + script).c_str());
+    F().lblHyperlinkClick(nullptr);
+    EXPECT_FALSE(waitForMarker(4000)) << "the link ran a script";
+    _putenv("LUMARO_HOMEPAGE=");
+    DeleteFileA(marker.c_str());
+    DeleteFileA(script.c_str());
 }
 
 } // namespace
