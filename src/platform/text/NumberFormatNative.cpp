@@ -1,0 +1,5 @@
+#include "platform/text/NumberFormat.h"
+
+std::string UserThousandSeparator() {
+    return ",";
+}
