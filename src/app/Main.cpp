@@ -14,6 +14,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -67,8 +68,8 @@ std::string ExecutablePath() {
     std::vector<char> path(MAX_PATH);
     for (;;) {
         const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length < path.size()) {
-            return std::string(path.data(), length);
+        if (length < path.size() || path.size() >= 65536) {
+            return std::string(path.data(), std::min<size_t>(length, path.size()));
         }
         path.resize(path.size() * 2);
     }
@@ -186,7 +187,10 @@ void TfrmMain::FormCreate(TObject* Sender) {
         // Started by the startup shortcut: one change, then the program ends. The argument itself is
         // not read; the settings came from the shortcut file.
         SetWindowState(TWindowState::wsMinimized);
-        // The change cycle starts here once the preview window has it.
+        frmPreview->StartCycle(false);
+        if (previewCount.Position() != 0) {
+            frmPreview->Show();
+        }
     } else {
         // Nothing to run and nothing shown that could end the program.
         Application.Terminate();
@@ -324,7 +328,9 @@ void TfrmMain::previewCountClick(TObject* Sender, TUDBtnType Button) {
 
 void TfrmMain::btnTestClick(TObject* Sender) {
     // The cycle reads the controls as they stand, saved or not, and comes back here when it ends.
-    // Comes with the preview window's change cycle.
+    Hide();
+    frmPreview->StartCycle(true);
+    frmPreview->Show();
 }
 
 void TfrmMain::btnExitClick(TObject* Sender) {

@@ -124,4 +124,48 @@ TEST_F(LumaroRunModesTest, ASettingsReadFailureIsShownAndTheProgramEnds) {
     }
 }
 
+TEST_F(LumaroRunModesTest, InstalledFromTheWindowItChangesTheWallpaperUnattendedAndEnds) {
+    {
+        TLumaro lumaro("");
+        ASSERT_TRUE(lumaro.Started);
+        HWND settings = lumaro.WaitForVisible("TfrmMain");
+        ASSERT_NE(settings, nullptr);
+        Sleep(200);
+        // A countdown of 0 typed into its box: no preview window at the next start.
+        HWND countdown = FindDescendant(FindDescendant(settings, "Button", "Countdown time"), "Edit");
+        ASSERT_NE(countdown, nullptr);
+        SendMessageA(countdown, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("0"));
+        PostMessageA(FindDescendant(settings, "Button", "Install/Save changes"), BM_CLICK, 0, 0);
+        for (int waited = 0; waited < 10000 && !Exists(StartupShortcut()); waited += 50) {
+            Sleep(50);
+        }
+        ASSERT_TRUE(Exists(StartupShortcut()));
+        Sleep(200);
+        EXPECT_TRUE(IsWindowVisible(
+            FindDescendant(settings, "Static", "Installed: Will automatically run at startup.")));
+        EXPECT_TRUE(IsWindowEnabled(FindDescendant(settings, "Button", "Remove from startup")));
+        PostMessageA(FindDescendant(settings, "Button", "Exit"), BM_CLICK, 0, 0);
+        EXPECT_EQ(lumaro.WaitForExit(), 0);
+    }
+    TLinkInfo link;
+    ASSERT_TRUE(ReadLink(StartupShortcut(), link));
+    EXPECT_EQ(link.Arguments, "\"0#1#1#0#beach#puppy\"");
+    EXPECT_EQ(link.Description, "Lumaro");
+
+    // Started as Windows starts the shortcut at log-on.
+    const std::string bitmap = TempFolder() + "Lumaro.bmp";
+    DeleteFileA(bitmap.c_str());
+    SetWallpaperValue("");
+    SetEnvironmentVariableA("LUMARO_FLICKR_ENDPOINT", Service.Url().c_str());
+    TLumaro lumaro(" " + link.Arguments, link.PathName);
+    ASSERT_TRUE(lumaro.Started);
+    std::vector<std::string> seen;
+    EXPECT_EQ(lumaro.WaitForExit(60000, &seen), 0);
+    SetEnvironmentVariableA("LUMARO_FLICKR_ENDPOINT", nullptr);
+    EXPECT_TRUE(seen.empty()) << "a window was shown: " << seen.front();
+    EXPECT_EQ(Lower(WallpaperValue()), Lower(bitmap));
+    EXPECT_TRUE(Exists(bitmap));
+    EXPECT_FALSE(Service.RequestsTo("/services/rest/").empty());
+}
+
 } // namespace

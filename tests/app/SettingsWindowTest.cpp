@@ -227,6 +227,24 @@ TEST_F(SettingsWindowTest, LoadSettingsReadsTheShortcutOrLeavesTheControls) {
     EXPECT_EQ(F().BuildSettings(), "10#1#1#0#beach#puppy");
 }
 
+// Started by hand: the stored settings, unmarked although applying them raised the option events.
+TEST_F(SettingsWindowTest, CreatedByHandItShowsTheStoredSettingsUnmarkedOnItsTagsPage) {
+    if (ProcessArgumentCount() != 0) {
+        GTEST_SKIP() << "the creation handler's mode follows this program's own arguments";
+    }
+    ASSERT_TRUE(CreateLinkInFolder(Application.Title, GetSpecialFolderPath(CSIDL_STARTUP), ExePath(),
+                                   "\"3#2#0#1#kite\"", "Lumaro"));
+    F().Hide();
+    F().PageControl1.SetActivePage(&F().TabSheet3);
+    F().FormCreate(nullptr);
+    EXPECT_EQ(F().BuildSettings(), "3#2#0#1#kite");
+    EXPECT_FALSE(Marked());
+    EXPECT_TRUE(IsWindowVisible(F().Handle()));
+    EXPECT_EQ(F().PageControl1.ActivePage(), &F().TabSheet1);
+    EXPECT_TRUE(ShowsInstalled());
+    EXPECT_FALSE(TakeQuit());
+}
+
 // A stored countdown that is no number: the standard error box, the mark left, no window, the end.
 TEST_F(SettingsWindowTest, ASettingsReadFailureAtStartUpIsShownAndEndsTheProgram) {
     ASSERT_TRUE(CreateLinkInFolder(Application.Title, GetSpecialFolderPath(CSIDL_STARTUP), ExePath(),
@@ -506,6 +524,26 @@ TEST_F(SettingsWindowTest, ExitEndsAtOnceWithoutAskingOrWriting) {
     F().btnExitClick(nullptr);
     EXPECT_FALSE(answer.Wait().Found) << "no question";
     EXPECT_TRUE(TakeQuit());
+    EXPECT_FALSE(Exists(Shortcut));
+}
+
+// The cycle runs with the controls as they stand and comes back to the window with its mark.
+TEST_F(SettingsWindowTest, ChangeWallpaperNowShowsThePreviewAndComesBackMarked) {
+    Apply({0, 1, 1, false, {"beach"}});
+    F().rgSource.SetItemIndex(2);
+    ASSERT_TRUE(Marked());
+    F().Show();
+    F().btnTestClick(nullptr);
+    EXPECT_FALSE(IsWindowVisible(F().Handle()));
+    EXPECT_TRUE(IsWindowVisible(frmPreview->Handle())) << "shown with a countdown of 0 too";
+    EXPECT_TRUE(ReturnToSettings);
+    EXPECT_TRUE(frmPreview->tmrCollection.Enabled()) << "the cycle started";
+    // Cancelled before its first step: back at the settings, unsaved changes and all.
+    frmPreview->btnCancelClick(nullptr);
+    EXPECT_TRUE(IsWindowVisible(F().Handle()));
+    EXPECT_FALSE(IsWindowVisible(frmPreview->Handle()));
+    EXPECT_TRUE(Marked());
+    EXPECT_EQ(F().BuildSettings(), "0#2#1#0#beach");
     EXPECT_FALSE(Exists(Shortcut));
 }
 
