@@ -1,8 +1,22 @@
 #include "app/Main.h"
 
 #include "app/CommandLine.h"
+#include "app/Preview.h"
 #include "app/Resources.h"
+#include "app/SettingsString.h"
+#include "app/ShellLinker.h"
+#include "app/WebAddress.h"
 #include "platform/Settings.h"
+#include "platform/text/IntConvert.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <exception>
+#include <vector>
 
 TfrmMain* frmMain = nullptr;
 
@@ -15,6 +29,56 @@ const COLORREF Blue = RGB(0, 0, 255);
 const char MakerNotice[] = "Written by the Lumaro developers";
 const char FreeUseNotice[] = "Lumaro is free software: you may use it as much as you like, and you may give "
                              "copies of it to anyone, free of charge.";
+
+const char ShortcutDescription[] = "Lumaro";
+const char InstallFailed[] = "Could not set Lumaro up to startup automatically. Sorry.";
+const char UninstallFailed[] = "Lumaro could not be removed from startup.\n\r\n\rPerhaps you could remove it "
+                               "manually from your startup group.";
+const char TooLongForShortcut[] = "The tags are too long to be kept in the startup shortcut. Remove some "
+                                  "tags and try again.";
+
+// Characters of code 0 to 32: blanks and control characters.
+bool IsBlank(char C) {
+    return static_cast<unsigned char>(C) <= 32;
+}
+
+bool AllBlank(const std::string& Text) {
+    for (char c : Text) {
+        if (!IsBlank(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string TrimBlanks(const std::string& Text) {
+    size_t first = 0;
+    size_t last = Text.size();
+    while (first < last && IsBlank(Text[first])) {
+        ++first;
+    }
+    while (last > first && IsBlank(Text[last - 1])) {
+        --last;
+    }
+    return Text.substr(first, last - first);
+}
+
+// The full path of the running executable, as the system reports it for the program's module.
+std::string ExecutablePath() {
+    std::vector<char> path(MAX_PATH);
+    for (;;) {
+        const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length < path.size() || path.size() >= 65536) {
+            return std::string(path.data(), std::min<size_t>(length, path.size()));
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+bool FileExists(const std::string& Path) {
+    const DWORD attributes = GetFileAttributesA(Path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
 
 } // namespace
 
@@ -84,6 +148,7 @@ TfrmMain::TfrmMain() {
     // Events and their handlers, bound after the initial values so that setting those raises nothing.
     OnCreate = Handler(this, &TfrmMain::FormCreate);
     OnCloseQuery = Handler(this, &TfrmMain::FormCloseQuery);
+    OnClose = Handler(this, &TfrmMain::FormClose);
     btnInstall.OnClick = Handler(this, &TfrmMain::btnInstallClick);
     btnUninstall.OnClick = Handler(this, &TfrmMain::btnUninstallClick);
     btnTest.OnClick = Handler(this, &TfrmMain::btnTestClick);
@@ -97,25 +162,207 @@ TfrmMain::TfrmMain() {
     lblHyperlink.OnClick = Handler(this, &TfrmMain::lblHyperlinkClick);
 }
 
+std::string TfrmMain::ShortcutPath() {
+    return GetSpecialFolderPath(CSIDL_STARTUP) + "\\" + Application.Title + ".lnk";
+}
+
 void TfrmMain::FormCreate(TObject* Sender) {
-    // Started by hand, without arguments: the settings window on its "Tags" page. The other run
-    // modes come with the change cycle.
-    if (ProcessArgumentCount() == 0) {
+    try {
+        LoadSettings();
+    } catch (...) {
+        // Shown as any failure of an event is; with no window and no cycle nothing could end the
+        // program afterwards, so it ends here.
+        Application.HandleException(std::current_exception());
+        Application.Terminate();
+        return;
+    }
+    SetModified(false);
+    const int arguments = ProcessArgumentCount();
+    if (arguments == 0) {
+        // Started by hand.
         PageControl1.SetActivePage(&TabSheet1);
         Show();
+        UpdateInstallStatus();
+    } else if (arguments == 1) {
+        // Started by the startup shortcut: one change, then the program ends. The argument itself is
+        // not read; the settings came from the shortcut file.
+        SetWindowState(TWindowState::wsMinimized);
+        frmPreview->StartCycle(false);
+        if (previewCount.Position() != 0) {
+            frmPreview->Show();
+        }
+    } else {
+        // Nothing to run and nothing shown that could end the program.
+        Application.Terminate();
     }
 }
 
-// Bound here; their behaviour comes with the settings, the tag list and the change cycle.
-void TfrmMain::FormCloseQuery(TObject* Sender, bool& CanClose) {}
-void TfrmMain::btnInstallClick(TObject* Sender) {}
-void TfrmMain::btnUninstallClick(TObject* Sender) {}
-void TfrmMain::btnTestClick(TObject* Sender) {}
-void TfrmMain::btnExitClick(TObject* Sender) {}
-void TfrmMain::btnAddClick(TObject* Sender) {}
-void TfrmMain::btnRemoveClick(TObject* Sender) {}
-void TfrmMain::rgSourceClick(TObject* Sender) {}
-void TfrmMain::rgPositionClick(TObject* Sender) {}
-void TfrmMain::previewCountClick(TObject* Sender, TUDBtnType Button) {}
-void TfrmMain::cbShowSizeClick(TObject* Sender) {}
-void TfrmMain::lblHyperlinkClick(TObject* Sender) {}
+std::string TfrmMain::BuildSettings() {
+    return BuildSettingsString(previewCount.Position(), rgSource.ItemIndex(), rgPosition.ItemIndex(),
+                               cbShowSize.Checked(), lbTags.ItemList());
+}
+
+void TfrmMain::ParseSettings(const std::string& S) {
+    const std::vector<std::string> fields = SplitSettingsArgument(S);
+    if (fields.size() >= 4) {
+        // The up-down holds a 16-bit position and takes the low bits, without a range test.
+        previewCount.SetPosition(StrToInt(fields[0]));
+        // Too large leaves the selection; negative goes to the group, which selects nothing.
+        if (const int32_t source = StrToInt(fields[1]); source < rgSource.Count()) {
+            rgSource.SetItemIndex(source);
+        }
+        if (const int32_t position = StrToInt(fields[2]); position < rgPosition.Count()) {
+            rgPosition.SetItemIndex(position);
+        }
+        cbShowSize.SetChecked(fields[3] == "1");
+    }
+    lbTags.Clear();
+    for (size_t i = 4; i < fields.size(); ++i) {
+        const std::string& tag = fields[i];
+        if (!AllBlank(tag) && lbTags.IndexOf(tag) < 0) {
+            lbTags.Add(tag);
+        }
+    }
+}
+
+void TfrmMain::LoadSettings() {
+    TLinkInfo info;
+    if (ReadLink(ShortcutPath(), info) && !info.PathName.empty()) {
+        ParseSettings(info.Arguments);
+    }
+}
+
+void TfrmMain::InstallToStartup() {
+    if (lbTags.Count() == 0) {
+        return;
+    }
+    const std::string folder = GetSpecialFolderPath(CSIDL_STARTUP);
+    // One command-line argument whatever the tags hold; longer than the shortcut reads back, the last
+    // tags would be lost at the next start.
+    const std::string arguments = BuildShortcutArguments(BuildSettings());
+    if (!ShortcutArgumentsFit(arguments)) {
+        MessageDlg(TooLongForShortcut, TMsgDlgType::mtWarning, mbOK);
+        return;
+    }
+    if (CreateLinkInFolder(Application.Title, folder, ExecutablePath(), arguments, ShortcutDescription)) {
+        UpdateInstallStatus();
+        SetModified(false);
+    } else {
+        ShowMessage(InstallFailed);
+    }
+}
+
+void TfrmMain::UpdateInstallStatus() {
+    const bool installed = FileExists(ShortcutPath());
+    lblInstalled.SetVisible(installed);
+    lblNotInstalled.SetVisible(!installed);
+    btnUninstall.SetEnabled(installed);
+}
+
+void TfrmMain::SetModified(bool Value) {
+    btnInstall.SetFontStyle(Value ? TFontStyles{.Bold = true} : TFontStyles{});
+}
+
+void TfrmMain::btnInstallClick(TObject* Sender) {
+    if (lbTags.Count() == 0) {
+        MessageDlg("At least one tag must be entered", TMsgDlgType::mtWarning, mbOK);
+        return;
+    }
+    InstallToStartup();
+}
+
+void TfrmMain::btnUninstallClick(TObject* Sender) {
+    const std::string path = ShortcutPath();
+    if (!FileExists(path)) {
+        return;
+    }
+    if (DeleteFileA(path.c_str())) {
+        UpdateInstallStatus();
+    } else {
+        ShowMessage(UninstallFailed);
+    }
+}
+
+void TfrmMain::btnAddClick(TObject* Sender) {
+    std::string entry;
+    if (!InputQuery("Add tag", "", entry)) {
+        return;
+    }
+    const std::string tag = TrimBlanks(entry);
+    if (tag.empty()) {
+        return;
+    }
+    if (lbTags.IndexOf(tag) < 0) {
+        lbTags.Add(tag);
+        SetModified(true);
+    } else {
+        MessageDlg("\"" + tag + "\" already in list", TMsgDlgType::mtWarning, mbOK);
+    }
+}
+
+void TfrmMain::btnRemoveClick(TObject* Sender) {
+    const int selected = lbTags.ItemIndex();
+    if (selected < 0) {
+        MessageDlg("Select tag to remove", TMsgDlgType::mtWarning, mbOK);
+        return;
+    }
+    lbTags.Delete(selected);
+    SetModified(true);
+}
+
+void TfrmMain::rgSourceClick(TObject* Sender) {
+    SetModified(true);
+}
+
+void TfrmMain::rgPositionClick(TObject* Sender) {
+    SetModified(true);
+}
+
+void TfrmMain::cbShowSizeClick(TObject* Sender) {
+    SetModified(true);
+}
+
+void TfrmMain::previewCountClick(TObject* Sender, TUDBtnType Button) {
+    SetModified(true);
+}
+
+void TfrmMain::btnTestClick(TObject* Sender) {
+    // The cycle reads the controls as they stand, saved or not, and comes back here when it ends.
+    Hide();
+    frmPreview->StartCycle(true);
+    frmPreview->Show();
+}
+
+void TfrmMain::btnExitClick(TObject* Sender) {
+    Application.Terminate();
+}
+
+void TfrmMain::FormCloseQuery(TObject* Sender, bool& CanClose) {
+    if (btnInstall.FontStyle() != TFontStyles{.Bold = true}) {
+        return;
+    }
+    switch (MessageDlg("You have unsaved changes. Save before exiting?", TMsgDlgType::mtConfirmation,
+                       mbYes | mbNo | mbCancel)) {
+    case mrYes:
+        InstallToStartup();
+        break;
+    case mrNo:
+        break;
+    default:
+        CanClose = false;
+        break;
+    }
+}
+
+void TfrmMain::FormClose(TObject* Sender, TCloseAction& Action) {
+    // Not the main window, yet closing it ends the program.
+    Application.Terminate();
+}
+
+void TfrmMain::lblHyperlinkClick(TObject* Sender) {
+    // The shell runs whatever it is handed; only a web address goes to the browser.
+    const std::string address = SettingHomepage();
+    if (IsWebAddress(address)) {
+        ShellExecuteA(nullptr, nullptr, address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    }
+}

@@ -1,6 +1,8 @@
 #pragma once
 
-// The settings window: the tag list, the options, the installation status and the About page.
+// The settings window: the tag list, the options, the installation status and the About page. While
+// the program runs its controls are the settings; between runs they live in the startup shortcut's
+// argument.
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
@@ -11,6 +13,8 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/RadioGroup.h"
 #include "platform/ui/UpDown.h"
+
+#include <string>
 
 class TfrmMain : public TForm {
 public:
@@ -46,6 +50,7 @@ public:
 
     void FormCreate(TObject* Sender);
     void FormCloseQuery(TObject* Sender, bool& CanClose);
+    void FormClose(TObject* Sender, TCloseAction& Action);
     void btnInstallClick(TObject* Sender);
     void btnUninstallClick(TObject* Sender);
     void btnTestClick(TObject* Sender);
@@ -57,6 +62,23 @@ public:
     void previewCountClick(TObject* Sender, TUDBtnType Button);
     void cbShowSizeClick(TObject* Sender);
     void lblHyperlinkClick(TObject* Sender);
+
+    // The settings string of the controls as they stand.
+    std::string BuildSettings();
+    // Applies a shortcut's argument text to the controls. A numeric field that is no integer raises
+    // EConvertError; the fields before it stay applied.
+    void ParseSettings(const std::string& S);
+    // Applies the startup shortcut's settings, when there is a shortcut with a target.
+    void LoadSettings();
+    // Writes the startup shortcut with the current settings; says itself when it cannot.
+    void InstallToStartup();
+    // Shows whether the startup shortcut exists.
+    void UpdateInstallStatus();
+    // The unsaved-changes mark: Install's font is bold while set.
+    void SetModified(bool Value);
+
+    // The Startup folder, "\", the application title, ".lnk"; formed afresh at every use.
+    static std::string ShortcutPath();
 };
 
 extern TfrmMain* frmMain;

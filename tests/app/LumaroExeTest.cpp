@@ -1,119 +1,14 @@
 // Lumaro.exe started by hand, with no argument: the settings window alone, on its "Tags" page.
 
-#include "platform/ui/UiTestSupport.h"
+#include "app/LumaroProcess.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
-using namespace uitest;
+using namespace exetest;
+using uitest::S;
 
 namespace {
-
-std::string WindowsPath(std::string Path) {
-    for (char& c : Path) {
-        if (c == '/') {
-            c = '\\';
-        }
-    }
-    return "Z:" + Path;
-}
-
-struct TProcessWindows {
-    DWORD Process;
-    std::vector<HWND> Windows;
-};
-
-BOOL CALLBACK CollectWindow(HWND Window, LPARAM Data) {
-    auto* found = reinterpret_cast<TProcessWindows*>(Data);
-    DWORD process = 0;
-    GetWindowThreadProcessId(Window, &process);
-    if (process == found->Process) {
-        found->Windows.push_back(Window);
-    }
-    return TRUE;
-}
-
-std::vector<HWND> WindowsOf(DWORD Process) {
-    TProcessWindows found{Process, {}};
-    EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&found));
-    return found.Windows;
-}
-
-HWND FindOf(DWORD Process, const char* ClassName) {
-    for (HWND window : WindowsOf(Process)) {
-        if (ClassOf(window) == ClassName) {
-            return window;
-        }
-    }
-    return nullptr;
-}
-
-HWND ChildOfClass(HWND Parent, const char* ClassName) {
-    return FindWindowExA(Parent, nullptr, ClassName, nullptr);
-}
-
-// A running Lumaro.exe, ended by the test if it has not ended by itself.
-class TLumaro {
-public:
-    explicit TLumaro(const std::string& Arguments) {
-        std::string command = "\"" + WindowsPath(LUMARO_EXE) + "\"" + Arguments;
-        STARTUPINFOA startup{};
-        startup.cb = sizeof startup;
-        Started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                 &startup, &FProcess) != FALSE;
-    }
-    TLumaro(const TLumaro&) = delete;
-    TLumaro& operator=(const TLumaro&) = delete;
-    ~TLumaro() {
-        if (!Started) {
-            return;
-        }
-        if (WaitForSingleObject(FProcess.hProcess, 0) != WAIT_OBJECT_0) {
-            TerminateProcess(FProcess.hProcess, 1);
-        }
-        CloseHandle(FProcess.hThread);
-        CloseHandle(FProcess.hProcess);
-    }
-    DWORD Id() const { return FProcess.dwProcessId; }
-    // Waits for a visible window of the class.
-    HWND WaitForVisible(const char* ClassName, int Milliseconds = 15000) const {
-        for (int waited = 0; waited < Milliseconds; waited += 50) {
-            HWND found = FindOf(Id(), ClassName);
-            if (found != nullptr && IsWindowVisible(found)) {
-                return found;
-            }
-            Sleep(50);
-        }
-        return nullptr;
-    }
-    std::vector<std::string> VisibleWindows() const {
-        std::vector<std::string> visible;
-        for (HWND window : WindowsOf(Id())) {
-            if (IsWindowVisible(window)) {
-                visible.push_back(ClassOf(window));
-            }
-        }
-        return visible;
-    }
-    // Closes the main window (the preview window) and returns the exit code, or -1 if it did not end.
-    int CloseMainWindow() const {
-        HWND preview = FindOf(Id(), "TfrmPreview");
-        if (preview == nullptr) {
-            return -1;
-        }
-        PostMessageA(preview, WM_CLOSE, 0, 0);
-        if (WaitForSingleObject(FProcess.hProcess, 15000) != WAIT_OBJECT_0) {
-            return -1;
-        }
-        DWORD exitCode = 1;
-        GetExitCodeProcess(FProcess.hProcess, &exitCode);
-        return static_cast<int>(exitCode);
-    }
-    bool Started = false;
-
-private:
-    PROCESS_INFORMATION FProcess{};
-};
 
 TEST(LumaroExeTest, WithoutArgumentsTheSettingsWindowShowsAloneOnItsTagsPage) {
     TLumaro lumaro("");
@@ -165,12 +60,13 @@ TEST(LumaroExeTest, OnlyPairsOfQuotesCountAsNoArgument) {
     EXPECT_EQ(lumaro.CloseMainWindow(), 0);
 }
 
-TEST(LumaroExeTest, TwoArgumentsShowNoWindow) {
+// Nothing to run and no window that could end it: the program ends by itself.
+TEST(LumaroExeTest, TwoArgumentsShowNoWindowAndEnd) {
     TLumaro lumaro(" one two");
     ASSERT_TRUE(lumaro.Started);
-    EXPECT_EQ(lumaro.WaitForVisible("TfrmMain", 2000), nullptr);
-    EXPECT_TRUE(lumaro.VisibleWindows().empty());
-    EXPECT_EQ(lumaro.CloseMainWindow(), 0);
+    std::vector<std::string> seen;
+    EXPECT_EQ(lumaro.WaitForExit(15000, &seen), 0);
+    EXPECT_TRUE(seen.empty()) << seen.front();
 }
 
 TEST(LumaroExeTest, CarriesItsManifestIconsAndVersion) {

@@ -50,6 +50,13 @@ TEST_F(MainFormTest, TheWindow) {
 }
 
 TEST_F(MainFormTest, EveryControlInTreeOrder) {
+    // Started without a shortcut: the status shows "Not installed" and disables Remove.
+    EXPECT_TRUE(IsWindowVisible(F.lblNotInstalled.Handle()));
+    EXPECT_FALSE(IsWindowVisible(F.lblInstalled.Handle()));
+    EXPECT_FALSE(IsWindowEnabled(F.btnUninstall.Handle()));
+    // The table reads every control shown and enabled.
+    F.lblInstalled.Show();
+    F.btnUninstall.SetEnabled(true);
     const COLORREF maroon = RGB(128, 0, 0), green = RGB(0, 128, 0), blue = RGB(0, 0, 255);
     const std::vector<TControlRow> rows = {
         {"GroupBox1", &F.GroupBox1, "Button", "Installation status", &F, {8, 8, 321, 65}},
@@ -110,9 +117,7 @@ TEST_F(MainFormTest, EveryControlInTreeOrder) {
         ExpectRow(row);
     }
     ExpectTabOrder(rows);
-    // Right after creation both status labels are visible at the same place.
-    EXPECT_TRUE(IsWindowVisible(F.lblNotInstalled.Handle()));
-    EXPECT_TRUE(IsWindowVisible(F.lblInstalled.Handle()));
+    F.UpdateInstallStatus();
 }
 
 TEST_F(MainFormTest, InitialStates) {
@@ -254,6 +259,8 @@ TEST_F(MainFormTest, Screenshots) {
 // the same display may hold.
 TEST_F(MainFormTest, TabMovesThroughTheControlsInTableOrder) {
     F.PageControl1.SetActivePage(&F.TabSheet1);
+    // As when installed: Tab passes over a disabled Remove.
+    F.btnUninstall.SetEnabled(true);
     std::vector<HWND> order;
     HWND at = F.btnInstall.Handle();
     for (int i = 0; i < 8; ++i) {
@@ -278,6 +285,7 @@ TEST_F(MainFormTest, TabMovesThroughTheControlsInTableOrder) {
     EXPECT_EQ(options, (std::vector<HWND>{F.rgSource.Handle(), F.edtPreviewCount.Handle(),
                                           F.rgPosition.Handle(), F.cbShowSize.Handle()}));
     F.PageControl1.SetActivePage(&F.TabSheet1);
+    F.UpdateInstallStatus();
 }
 
 TEST_F(MainFormTest, TheUnsavedChangesMarkIsInstallsBoldFont) {

@@ -5,12 +5,12 @@
 
 #include "platform/ui/Control.h"
 #include "platform/ui/Handles.h"
+#include "platform/ui/WindowState.h"
 
 #include <functional>
 #include <string>
 
 enum class TFormBorderStyle { bsSingle, bsDialog };
-enum class TWindowState { wsNormal, wsMinimized };
 enum class TCloseAction { caNone, caHide };
 
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
