@@ -54,21 +54,21 @@ public:
     // How to answer requests for Path: a path without query matches any query, a path with "?..."
     // only that exact target.
     struct Route {
-        std::string Path;
+        std::string Path{};
         int Status = 200;
-        std::string Reason; // empty: the usual phrase of Status
-        std::string Body;
+        std::string Reason{}; // empty: the usual phrase of Status
+        std::string Body{};
         bool KeepGeneratedBody = false; // answer what the stand-in would generate (to add a cookie, a delay)
-        std::string ContentType;        // empty: application/octet-stream, or text/xml for envelopes
+        std::string ContentType{};      // empty: application/octet-stream, or text/xml for envelopes
         Envelope FailureEnvelope = Envelope::None;
-        std::string ErrorCode;
-        std::string ErrorMessage;
+        std::string ErrorCode{};
+        std::string ErrorMessage{};
         Fault Failure = Fault::None;
         long long DeclaredLength = -1; // CutShort: the Content-Length announced; -1: Body's size + 1000
         double DelaySeconds = 0;
-        std::vector<std::string> Cookies; // Set-Cookie values
-        std::string Location;
-        std::vector<std::string> Headers; // "Name: value"
+        std::vector<std::string> Cookies{}; // Set-Cookie values
+        std::string Location{};
+        std::vector<std::string> Headers{}; // "Name: value"
         Framing BodyFraming = Framing::Length;
         int Times = -1; // -1: every request
     };
