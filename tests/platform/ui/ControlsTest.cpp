@@ -276,17 +276,28 @@ TEST_F(ControlsTest, ALabelRaisesItsClick) {
 }
 
 TEST_F(ControlsTest, ArrowKeysMoveTheRadioSelectionAndClick) {
-    Form->Radio2.SetItemIndex(0);
-    Form->RadioClicks = 0;
-    // Other windows on the same display may take the focus: ask again until it is here.
-    for (int i = 0; i < 20 && GetFocus() != Form->Radio2.ButtonHandle(0); ++i) {
-        SetForegroundWindow(Form->Handle());
-        SetFocus(Form->Radio2.ButtonHandle(0));
-        PumpFor(20);
+    // Windows of the other tests on the same display can take the activation, and with it the focus,
+    // at any moment; a try whose focus was taken away says nothing, so it is made again.
+    const HWND first = Form->Radio2.ButtonHandle(0);
+    const HWND second = Form->Radio2.ButtonHandle(1);
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        Form->Radio2.SetItemIndex(0);
+        Form->RadioClicks = 0;
+        for (int i = 0; i < 20 && GetFocus() != first; ++i) {
+            SetForegroundWindow(Form->Handle());
+            SetFocus(first);
+            PumpFor(20);
+        }
+        if (GetFocus() != first) {
+            continue;
+        }
+        PostMessageA(first, WM_KEYDOWN, VK_DOWN, 0x00500001);
+        Application.ProcessMessages();
+        if (GetFocus() == second && GetForegroundWindow() == Form->Handle()) {
+            break;
+        }
     }
-    PostMessageA(GetFocus(), WM_KEYDOWN, VK_DOWN, 0x00500001);
-    Application.ProcessMessages();
-    EXPECT_EQ(GetFocus(), Form->Radio2.ButtonHandle(1));
+    EXPECT_EQ(GetFocus(), second);
     EXPECT_EQ(Form->Radio2.ItemIndex(), 1);
     EXPECT_EQ(Form->RadioClicks, 1);
 }
