@@ -248,6 +248,7 @@ TEST_F(PreviewCycleTest, CancelStopsEveryTimerAndGoesBackToTheSettingsWindow) {
     P.StartCycle(true);
     EXPECT_TRUE(ReturnToSettings);
     EXPECT_EQ(P.btnCancel.Caption(), "Cancel");
+    EXPECT_TRUE(P.btnCancel.Enabled()) << "left as Cancel found it";
     EXPECT_FALSE(P.btnNext.Enabled());
     EXPECT_EQ(P.lblStatus.Caption(), "Connecting to Flickr...");
     EXPECT_EQ(P.lblPictureCount.Caption(), "");
@@ -309,6 +310,10 @@ TEST_F(PreviewCycleTest, AWholeInteractiveCycleOnTheMessageLoopSetsTheWallpaper)
                            wallpaper, &size),
               ERROR_SUCCESS);
     EXPECT_STRCASEEQ(wallpaper, bitmap.c_str());
+    // The download step left Cancel disabled; the next cycle leaves it so during its search.
+    P.StartCycle(true);
+    EXPECT_FALSE(P.btnCancel.Enabled());
+    P.tmrCollection.SetEnabled(false);
 }
 
 // Whether the program was told to end since the last call: Terminate posts the quit message.

@@ -50,8 +50,10 @@ TEST_F(PreviewSearchTest, TheTagsGoOutDelimitedAndEncodedWithTheFixedParameters)
     EXPECT_EQ(SentValue("page"), "");
     EXPECT_EQ(SentValue("sort"), "interestingness-desc");
     EXPECT_EQ(SentValue("user_id"), "");
-    EXPECT_EQ(SentValue("text"), "");
-    EXPECT_EQ(SentValue("extras"), "");
+    for (const char* empty : {"text", "min_upload_date", "max_upload_date", "min_taken_date",
+                              "max_taken_date", "license", "extras"}) {
+        EXPECT_EQ(SentValue(empty), "") << empty;
+    }
 }
 
 TEST_F(PreviewSearchTest, AnEmptyTagListSendsNothingAndChangesNothing) {

@@ -26,6 +26,9 @@ using namespace uitest;
 class PreviewCycleFixture : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        // With an argument (a test filter, say) the creation handler starts an unattended cycle at
+        // once: its search must go nowhere, never to the real service.
+        _putenv_s("LUMARO_FLICKR_ENDPOINT", "http://127.0.0.1:1");
         Application.Initialize();
         Application.CreateForm(frmPreview);
         Application.CreateForm(frmMain);

@@ -116,6 +116,12 @@ TEST_F(PreviewWallpaperTest, ThePhotoBecomesABitmapWithItsStyleAndTheWallpaper) 
     EXPECT_EQ(ReadValue("WallpaperStyle"), Sz("2"));
     ASSERT_TRUE(ReadValue("Wallpaper"));
     EXPECT_STRCASEEQ(ReadValue("Wallpaper")->Text.c_str(), Bitmap.c_str());
+
+    // The position option is read when the step runs.
+    M.rgPosition.SetItemIndex(0);
+    P.DownloadWallpaper(0);
+    EXPECT_EQ(ReadValue("TileWallpaper"), Sz("0")) << "Center";
+    EXPECT_EQ(ReadValue("WallpaperStyle"), Sz("0"));
 }
 
 TEST_F(PreviewWallpaperTest, TheStyleValuesByPositionAreWrittenWhereTheyDiffer) {
@@ -156,6 +162,25 @@ TEST_F(PreviewWallpaperTest, AStyleValueOfAnotherTypeRaisesAndTheWallpaperStays)
     EXPECT_THROW(P.DownloadWallpaper(0), ERegistryException);
     EXPECT_TRUE(FileExists(Bitmap));
     EXPECT_EQ(ReadValue("Wallpaper"), Sz("marker"));
+
+    // Through the timer of an interactive cycle: the cycle stops where it was, the preview stays.
+    P.StartCycle(true);
+    P.tmrCollection.SetEnabled(false);
+    P.Show();
+    M.Hide();
+    P.lblStatus.SetCaption("Downloading wallpaper...");
+    P.btnCancel.SetEnabled(false);
+    P.btnNext.SetEnabled(false);
+    EXPECT_THROW(P.tmrDownloadTimer(&P.tmrDownload), ERegistryException);
+    EXPECT_TRUE(IsWindowVisible(P.Handle()));
+    EXPECT_FALSE(IsWindowVisible(M.Handle()));
+    EXPECT_EQ(P.lblStatus.Caption(), "Downloading wallpaper...");
+    EXPECT_FALSE(P.btnCancel.Enabled());
+    EXPECT_FALSE(P.btnNext.Enabled());
+    for (TTimer* timer : {&P.tmrCollection, &P.tmrThumbnail, &P.tmrCountdown, &P.tmrDownload}) {
+        EXPECT_FALSE(timer->Enabled());
+    }
+    P.Hide();
     StoreValue("TileWallpaper", Sz("7"));
 }
 
