@@ -39,6 +39,28 @@ TEST(ApplicationTitleTest, FileNameWithoutFolderAndExtensionLowerCasedAfterTheFi
     }
 }
 
+TEST(ApplicationTitleTest, DoubleByteCharactersAreSteppedOverWhole) {
+    // As in a double-byte code page where 0x83 leads: its second byte may be "\\" or a capital.
+    const auto leads = [](unsigned char c) { return c == 0x83; };
+    const struct {
+        const char* Path;
+        const char* Title;
+    } cases[] = {
+        {"C:\\x\\\x83\x5C"
+         "AB.EXE",
+         "\x83\x5C"
+         "ab"},
+        {"C:\\x\\\x83"
+         "AB.EXE",
+         "\x83"
+         "Ab"},
+        {"C:\\x\\\x83", "\x83"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ApplicationTitleFromPath(c.Path, leads), c.Title) << c.Path;
+    }
+}
+
 TEST(ApplicationTitleTest, TheApplicationTakesItFromItsOwnExecutable) {
     // This test runs as UiApplicationTest.exe.
     EXPECT_EQ(ModuleApplicationTitle(), "Uiapplicationtest");
