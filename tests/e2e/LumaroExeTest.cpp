@@ -1,6 +1,6 @@
 // Lumaro.exe started by hand, with no argument: the settings window alone, on its "Tags" page.
 
-#include "app/LumaroProcess.h"
+#include "e2e/LumaroProcess.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>

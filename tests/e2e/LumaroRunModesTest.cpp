@@ -1,13 +1,14 @@
 // Lumaro.exe in its run modes, as a user's Windows runs it: started by hand, installed from its
 // settings window, started again by its startup shortcut against the loopback Flickr stand-in.
 
-#include "app/LumaroProcess.h"
 #include "app/ShellLinker.h"
+#include "e2e/LumaroProcess.h"
 #include "support/Standin.h"
 
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cctype>
 
 using namespace exetest;
@@ -166,6 +167,29 @@ TEST_F(LumaroRunModesTest, InstalledFromTheWindowItChangesTheWallpaperUnattended
     EXPECT_EQ(Lower(WallpaperValue()), Lower(bitmap));
     EXPECT_TRUE(Exists(bitmap));
     EXPECT_FALSE(Service.RequestsTo("/services/rest/").empty());
+}
+
+// The usual log-on: a countdown above 0 shows the preview window alone, which goes when the wallpaper
+// is set, and the program ends.
+TEST_F(LumaroRunModesTest, AtLogOnWithACountdownThePreviewAloneShowsUntilTheWallpaperIsSet) {
+    const std::string arguments = "\"1#2#1#0#beach\"";
+    ASSERT_TRUE(CreateLinkInFolder("Lumaro", GetSpecialFolderPath(CSIDL_STARTUP), WindowsPath(LUMARO_EXE),
+                                   arguments, "Lumaro"));
+    const std::string bitmap = TempFolder() + "Lumaro.bmp";
+    DeleteFileA(bitmap.c_str());
+    SetWallpaperValue("");
+    SetEnvironmentVariableA("LUMARO_FLICKR_ENDPOINT", Service.Url().c_str());
+    TLumaro lumaro(" " + arguments);
+    SetEnvironmentVariableA("LUMARO_FLICKR_ENDPOINT", nullptr);
+    ASSERT_TRUE(lumaro.Started);
+    std::vector<std::string> seen;
+    EXPECT_EQ(lumaro.WaitForExit(60000, &seen), 0);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "TfrmPreview"), seen.end()) << "no preview window";
+    EXPECT_EQ(std::find(seen.begin(), seen.end(), "TfrmMain"), seen.end()) << "the settings window showed";
+    EXPECT_EQ(Lower(WallpaperValue()), Lower(bitmap));
+    EXPECT_TRUE(Exists(bitmap));
+    // The Medium size, by the source option of the stored settings.
+    EXPECT_EQ(Service.RequestsTo("/services/rest/").size(), 2u) << "one search, one size list";
 }
 
 } // namespace
