@@ -9,18 +9,31 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace uitest;
 
 namespace {
+
+// Made as the program makes it, but shown without its creation handler, which would choose a run mode
+// by this test program's own command line (a test filter is an argument).
+std::unique_ptr<TfrmMain> MainWindow;
 
 class MainFormTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         Application.Initialize();
-        Application.CreateForm(frmMain);
+        MainWindow = std::make_unique<TfrmMain>();
+        frmMain = MainWindow.get();
+        frmMain->Show();
+        frmMain->UpdateInstallStatus();
         PumpFor(100);
     }
-    static void TearDownTestSuite() { Application.DestroyForms(); }
+    static void TearDownTestSuite() {
+        MainWindow.reset();
+        frmMain = nullptr;
+        Application.DestroyForms();
+    }
     TfrmMain& F = *frmMain;
 };
 
@@ -289,10 +302,10 @@ TEST_F(MainFormTest, TabMovesThroughTheControlsInTableOrder) {
 }
 
 TEST_F(MainFormTest, TheUnsavedChangesMarkIsInstallsBoldFont) {
-    F.btnInstall.SetFontStyle({.Bold = true});
+    F.SetModified(true);
     EXPECT_EQ(F.btnInstall.FontStyle(), TFontStyles{.Bold = true});
     EXPECT_EQ(FontOf(F.btnInstall.Handle()).lfWeight, FW_BOLD);
-    F.btnInstall.SetFontStyle({});
+    F.SetModified(false);
     EXPECT_EQ(F.btnInstall.FontStyle(), TFontStyles{});
     EXPECT_EQ(FontOf(F.btnInstall.Handle()).lfWeight, FW_NORMAL);
 }

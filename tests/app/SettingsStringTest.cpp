@@ -1,15 +1,12 @@
 #include "app/SettingsString.h"
 
+#include "app/CommandLine.h"
+
 #include "platform/text/IntConvert.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
-
-#if __has_include("app/CommandLine.h")
-#include "app/CommandLine.h"
-#define LUMARO_HAVE_COMMAND_LINE 1
-#endif
 
 namespace {
 
@@ -122,10 +119,8 @@ TEST(SettingsString, ShortcutArgumentsReadBack) {
         Fields expected{"-7", "2", "0", "1"};
         expected.insert(expected.end(), tags.begin(), tags.end());
         ASSERT_EQ(SplitSettingsArgument(arguments), expected) << "arguments: " << arguments;
-#ifdef LUMARO_HAVE_COMMAND_LINE
         ASSERT_EQ(CountArguments("C:\\Lumaro.exe " + arguments, [](unsigned char) { return false; }), 1)
             << "arguments: " << arguments;
-#endif
     }
 }
 
@@ -133,7 +128,6 @@ TEST(SettingsString, ShortcutArgumentsReadBack) {
 // give exactly one. The expected counts are those of the table; the last rows are the quoted form that
 // a tag with a blank would have had, which splits into two arguments and would start nothing.
 TEST(SettingsString, ShortcutArgumentsCountAsOne) {
-#ifdef LUMARO_HAVE_COMMAND_LINE
     const auto noLeadByte = [](unsigned char) { return false; };
     for (const auto& c : ArgumentsCases) {
         EXPECT_EQ(CountArguments("\"C:\\Program Files\\Lumaro.exe\" " + c.arguments, noLeadByte), c.count)
@@ -141,9 +135,6 @@ TEST(SettingsString, ShortcutArgumentsCountAsOne) {
     }
     EXPECT_EQ(CountArguments("\"C:\\Lumaro.exe\" \"10#1#1#0#beach#\"new york\"#puppy\"", noLeadByte), 2);
     EXPECT_EQ(CountArguments("\"C:\\Lumaro.exe\" \"10#1#1#0#\"a b\"#\"c\td\"#x\"", noLeadByte), 3);
-#else
-    GTEST_SKIP() << "the command-line splitter is not part of this tree";
-#endif
 }
 
 TEST(SettingsString, ShortcutArgumentsFit) {
