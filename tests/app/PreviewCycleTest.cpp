@@ -327,7 +327,7 @@ bool QuitPosted() {
 }
 
 TEST_F(PreviewCycleTest, AHiddenUnattendedCycleEndsTheProgramWhereNothingCouldEndIt) {
-    // Last in the suite: ending marks the application terminated for good.
+    // At the end of the suite: ending marks the application terminated for good.
     P.Hide();
     M.Hide();
     QuitPosted();
@@ -372,6 +372,21 @@ TEST_F(PreviewCycleTest, AHiddenUnattendedCycleEndsTheProgramWhereNothingCouldEn
     EXPECT_EQ(seen.Texts, std::vector<std::string>{"HTTP/1.1 500 Internal Server Error"});
     EXPECT_TRUE(QuitPosted());
     ExpectNoTimer();
+}
+
+// Also at the end: the preview window's close box during an interactive countdown ends the program.
+TEST_F(PreviewCycleTest, ThePreviewWindowsCloseBoxEndsTheProgram) {
+    QuitPosted();
+    SearchFor(2);
+    P.StartCycle(true);
+    P.tmrCollection.SetEnabled(false);
+    P.Show();
+    M.Hide();
+    P.tmrThumbnailTimer(&P.tmrThumbnail);
+    ASSERT_TRUE(P.tmrCountdown.Enabled());
+    SendMessageA(P.Handle(), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(QuitPosted());
+    EXPECT_FALSE(IsWindowVisible(M.Handle())) << "not back to the settings window";
 }
 
 } // namespace
