@@ -53,4 +53,22 @@ TEST_F(WinHttpClientTlsTest, ASecureAnswerArrivesByteForByte) {
     EXPECT_EQ(requests[0].Header("Accept"), "text/html, */*");
 }
 
+TEST_F(WinHttpClientTlsTest, ACertificateWithAnyOneFaultIsRefusedBeforeTheRequestGoesOut) {
+    Service.AnswerBody("/plain", "must not arrive");
+    for (const char* certificate : {"selfsigned", "expired", "otherhost"}) {
+        SCOPED_TRACE(certificate);
+        try {
+            Http->Get(Standin::SecureUrl(certificate, "/plain"));
+            ADD_FAILURE() << "the certificate was accepted";
+        } catch (const EHttpConnectionError& e) {
+            const std::string expected =
+                "Connection to " + Where(certificate) + " failed: The server's certificate was not accepted";
+            EXPECT_EQ(e.Message.rfind(expected, 0), 0u) << e.Message;
+        }
+        EXPECT_TRUE(Service.Requests().empty()) << "the request went out";
+    }
+    // A refusal leaves the component as it was.
+    EXPECT_EQ(Http->Get(Standin::SecureUrl("trusted", "/plain")), "must not arrive");
+}
+
 } // namespace
