@@ -37,10 +37,20 @@ Tests steer it through /_control/ (never recorded):
 
 Stops by itself after --idle seconds without a request or --lifetime seconds in all.
 
+With --tls NAME CERT KEY (repeatable) the same service also speaks TLS: one more listener per NAME, on
+a port of its own, presenting that certificate (PEM files). It shares the routes, settings and recorded
+requests of the plain one and is addressed by name, "https://localhost:PORT", since a client checks the
+certificate against the host name; the size answers it gives point back at it. The control channel
+stays on the plain listener.
+
 Usage:
-  flickr_standin.py [--idle S] [--lifetime S]   prints "http://127.0.0.1:PORT" on stdout, then serves
-  flickr_standin.py --exec -- COMMAND...        serves while COMMAND runs, with LUMARO_STANDIN_URL set
-                                                in its environment; exits with COMMAND's exit code
+  flickr_standin.py [--idle S] [--lifetime S] [--tls NAME CERT KEY]...
+                                                prints "http://127.0.0.1:PORT" on stdout, then a line
+                                                "NAME https://localhost:PORT" per --tls, then serves
+  flickr_standin.py [--tls NAME CERT KEY]... --exec -- COMMAND...
+                                                serves while COMMAND runs, with LUMARO_STANDIN_URL set
+                                                in its environment, and LUMARO_STANDIN_TLS_<NAME> (upper
+                                                case) per --tls; exits with COMMAND's exit code
 """
 
 import argparse
@@ -48,7 +58,9 @@ import hashlib
 import http
 import http.server
 import os
+import re
 import socket
+import ssl
 import struct
 import subprocess
 import sys
@@ -448,36 +460,97 @@ class Server(http.server.ThreadingHTTPServer):
                 return
 
 
+class SecureServer(http.server.ThreadingHTTPServer):
+    """A TLS listener of the same service, presenting one certificate; the plain server's clock of
+    idle time counts its requests too."""
+
+    daemon_threads = True
+
+    def __init__(self, plain, cert, key):
+        super().__init__(("127.0.0.1", 0), Handler)
+        self.plain = plain
+        self.context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        self.context.load_cert_chain(cert, key)
+        self.base_url = "https://localhost:%d" % self.server_address[1]
+
+    def touch(self):
+        self.plain.touch()
+
+    def get_request(self):
+        connection, address = super().get_request()
+        return self.context.wrap_socket(connection, server_side=True, do_handshake_on_connect=False), address
+
+    def finish_request(self, request, client_address):
+        # The handshake runs on the connection's own thread, so a client that stalls in it holds up no
+        # other. A client that refuses the certificate ends the connection here or before its request.
+        try:
+            request.do_handshake()
+        except (ssl.SSLError, OSError):
+            return
+        super().finish_request(request, client_address)
+
+    def handle_error(self, request, client_address):
+        if not isinstance(sys.exc_info()[1], (ssl.SSLError, ConnectionError)):
+            super().handle_error(request, client_address)
+
+
 def main():
     parser = argparse.ArgumentParser(description="Loopback stand-in for the Flickr REST service")
     parser.add_argument("--idle", type=float, default=120, help="stop after this many idle seconds")
     parser.add_argument("--lifetime", type=float, default=1800, help="stop after this many seconds")
     parser.add_argument("--exec", dest="exec_", action="store_true",
                         help="run the command after -- with LUMARO_STANDIN_URL set, serving while it runs")
+    parser.add_argument("--tls", nargs=3, action="append", default=[], metavar=("NAME", "CERT", "KEY"),
+                        help="serve over TLS too, on a port of its own, with this certificate and key")
     argv = sys.argv[1:]
     command = argv[argv.index("--") + 1:] if "--" in argv else []
     args = parser.parse_args(argv[: argv.index("--")] if "--" in argv else argv)
+    for name, _, _ in args.tls:
+        if not re.fullmatch(r"[A-Za-z0-9_]+", name):
+            parser.error("a --tls NAME is letters, digits and _ only: %r" % name)
 
     if args.exec_:
         if not command:
             parser.error("--exec needs a command after --")
         # A test may be quiet for a long while (windows, timers): only the lifetime applies.
         server = Server(0, args.lifetime)
+        secure = start_secure(server, args.tls)
         threading.Thread(target=server.serve_forever, daemon=True).start()
         env = dict(os.environ, LUMARO_STANDIN_URL=server.base_url)
+        for name, listener in secure.items():
+            env["LUMARO_STANDIN_TLS_" + name.upper()] = listener.base_url
         try:
             rc = subprocess.call(command, env=env)
         finally:
             server.shutdown()
             server.server_close()
+            stop_secure(secure)
         sys.exit(rc)
 
     server = Server(args.idle, args.lifetime)
+    secure = start_secure(server, args.tls)
     print(server.base_url, flush=True)
+    for name, listener in secure.items():
+        print(name, listener.base_url, flush=True)
     try:
         server.serve_forever()
     finally:
         server.server_close()
+        stop_secure(secure)
+
+
+def start_secure(plain, tls):
+    secure = {}
+    for name, cert, key in tls:
+        secure[name] = SecureServer(plain, cert, key)
+        threading.Thread(target=secure[name].serve_forever, daemon=True).start()
+    return secure
+
+
+def stop_secure(secure):
+    for listener in secure.values():
+        listener.shutdown()
+        listener.server_close()
 
 
 if __name__ == "__main__":

@@ -169,6 +169,19 @@ std::string Standin::Url(const std::string& pathAndQuery) const {
     return BaseUrl + pathAndQuery;
 }
 
+std::string Standin::SecureUrl(const std::string& certificate, const std::string& pathAndQuery) {
+    std::string variable = "LUMARO_STANDIN_TLS_";
+    for (unsigned char c : certificate) {
+        variable += static_cast<char>(std::toupper(c));
+    }
+    const char* url = std::getenv(variable.c_str());
+    if (url == nullptr) {
+        throw std::runtime_error(variable +
+                                 " is not set: register the test with lumaro_add_test(... STANDIN TLS)");
+    }
+    return url + pathAndQuery;
+}
+
 std::string Standin::Control(const std::string& method, const std::string& pathAndQuery,
                              const std::string& body) {
     return Exchange(PortNumber, method, "/_control/" + pathAndQuery, body);

@@ -18,6 +18,11 @@
 //     The newest route that matches a request wins; `Times` limits how often it applies.
 //   - `Requests()` reads back every request the stand-in received (method, target exactly as sent,
 //     headers in the order received); `RefusedUrl()` gives a loopback address that refuses connections.
+//   - Registered with `... STANDIN TLS`, the stand-in also speaks TLS, on one port per test certificate
+//     (tools/make_test_certificates.sh, made afresh for every test run): `SecureUrl("trusted")`,
+//     `SecureUrl("selfsigned")`, `SecureUrl("expired")`, `SecureUrl("otherhost")`. Those listeners share
+//     the routes, settings and recorded requests; a request's Host header tells which one it reached.
+//     Call `TrustTestAuthority()` (support/TestAuthority.h) first, or no certificate is trusted.
 //
 // The control channel is a small socket client of its own, so it works without the HTTP component
 // under test. Failures of the channel throw std::runtime_error.
@@ -78,6 +83,9 @@ public:
 
     // "http://127.0.0.1:PORT" followed by pathAndQuery.
     std::string Url(const std::string& pathAndQuery = "") const;
+    // "https://localhost:PORT" of the listener that presents that test certificate, followed by
+    // pathAndQuery. The certificates are checked against the host name, so the listener goes by name.
+    static std::string SecureUrl(const std::string& certificate, const std::string& pathAndQuery = "");
     int Port() const { return PortNumber; }
 
     void Reset();

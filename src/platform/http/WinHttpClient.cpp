@@ -70,9 +70,58 @@ std::string Narrow(const std::wstring& wide) {
     return text;
 }
 
+// Why the server's certificate was refused, in words, for the codes and notification flags that say so;
+// empty for every other failure. Windows reports a refusal as ERROR_WINHTTP_SECURE_FAILURE with its
+// reasons in the WINHTTP_CALLBACK_STATUS_SECURE_FAILURE notification, or as one of the specific codes.
+// Wine's WinHTTP finds the same reasons but reports every refusal as ERROR_WINHTTP_SECURE_CHANNEL_ERROR,
+// with no notification; that code also stands for a handshake that failed for another reason.
+std::string CertificateRefusal(DWORD code, DWORD flags) {
+    struct Reason {
+        DWORD Flag;
+        DWORD Code;
+        const char* Text;
+    };
+    static const Reason reasons[] = {
+        {WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CA, ERROR_WINHTTP_SECURE_INVALID_CA,
+         "no trusted authority vouches for it"},
+        {WINHTTP_CALLBACK_STATUS_FLAG_CERT_DATE_INVALID, ERROR_WINHTTP_SECURE_CERT_DATE_INVALID,
+         "it has expired or is not valid yet"},
+        {WINHTTP_CALLBACK_STATUS_FLAG_CERT_CN_INVALID, ERROR_WINHTTP_SECURE_CERT_CN_INVALID,
+         "it was issued for another host name"},
+        {WINHTTP_CALLBACK_STATUS_FLAG_CERT_REVOKED, ERROR_WINHTTP_SECURE_CERT_REVOKED, "it has been revoked"},
+        {WINHTTP_CALLBACK_STATUS_FLAG_CERT_REV_FAILED, ERROR_WINHTTP_SECURE_CERT_REV_FAILED,
+         "whether it was revoked could not be checked"},
+        {WINHTTP_CALLBACK_STATUS_FLAG_CERT_WRONG_USAGE, ERROR_WINHTTP_SECURE_CERT_WRONG_USAGE,
+         "it is not meant for a server"},
+        {WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CERT, ERROR_WINHTTP_SECURE_INVALID_CERT, "it is not valid"},
+    };
+    // The notification comes with these two codes only.
+    const bool secure = code == ERROR_WINHTTP_SECURE_FAILURE || code == ERROR_WINHTTP_SECURE_CHANNEL_ERROR;
+    std::string why;
+    for (const Reason& reason : reasons) {
+        if (code == reason.Code || (secure && (flags & reason.Flag) != 0)) {
+            why += (why.empty() ? ": " : "; ") + std::string(reason.Text);
+        }
+    }
+    if (why.empty() && !secure) {
+        return {};
+    }
+    const std::string number = " (error " + std::to_string(code) + ")";
+    if (why.empty() && code == ERROR_WINHTTP_SECURE_CHANNEL_ERROR) {
+        return "The server's certificate was not accepted, or no secure channel could be agreed with it" +
+               number;
+    }
+    return "The server's certificate was not accepted" + why + number;
+}
+
 // The system's text for a WinHTTP error; where the system has none (Wine's winhttp.dll carries no
-// message table), the usual wording of the common ones, so that a user's dialog says what failed.
-std::string ErrorText(DWORD code) {
+// message table), the usual wording of the common ones, so that a user's dialog says what failed. A
+// refused certificate always gets our own words: the system's own ("A security error occurred") names no
+// certificate.
+std::string ErrorText(DWORD code, DWORD certificateFlags = 0) {
+    if (std::string refusal = CertificateRefusal(code, certificateFlags); !refusal.empty()) {
+        return refusal;
+    }
     const std::string text = SystemErrorMessage(code, "winhttp.dll");
     if (text != "error " + std::to_string(code)) {
         return text;
@@ -99,10 +148,6 @@ std::string ErrorText(DWORD code) {
         break;
     case ERROR_WINHTTP_INVALID_SERVER_RESPONSE:
         known = "The server returned an invalid or unrecognized response";
-        break;
-    case ERROR_WINHTTP_SECURE_FAILURE:
-    case ERROR_WINHTTP_SECURE_CHANNEL_ERROR:
-        known = "A security error occurred";
         break;
     default:
         return text;
@@ -169,7 +214,24 @@ Target CrackUrl(const std::string& url) {
     return target;
 }
 
-[[noreturn]] void RaiseTransferError(const Target& target, DWORD code) {
+// Collects the reasons of a refused certificate, where WinHTTP notifies them, into the DWORD that the
+// request's context value points at.
+void CALLBACK NoteSecureFailure(HINTERNET, DWORD_PTR context, DWORD status, LPVOID info, DWORD length) {
+    if (status == WINHTTP_CALLBACK_STATUS_SECURE_FAILURE && context != 0 && info != nullptr &&
+        length >= sizeof(DWORD)) {
+        *reinterpret_cast<DWORD*>(context) |= *static_cast<const DWORD*>(info);
+    }
+}
+
+// Without the notification a refusal still raises, only without its reasons: nothing here fails.
+void WatchSecureFailures(HINTERNET request, DWORD& flags) {
+    DWORD_PTR context = reinterpret_cast<DWORD_PTR>(&flags);
+    if (WinHttpSetOption(request, WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof context)) {
+        WinHttpSetStatusCallback(request, NoteSecureFailure, WINHTTP_CALLBACK_FLAG_SECURE_FAILURE, 0);
+    }
+}
+
+[[noreturn]] void RaiseTransferError(const Target& target, DWORD code, DWORD certificateFlags = 0) {
     switch (code) {
     case ERROR_WINHTTP_NAME_NOT_RESOLVED:
         throw EHttpConnectionError("Could not resolve host " + Narrow(target.Host) + ": " + ErrorText(code));
@@ -178,7 +240,8 @@ Target CrackUrl(const std::string& url) {
     case ERROR_WINHTTP_TIMEOUT:
         throw EHttpConnectionError("Timed out waiting for " + target.Where + ": " + ErrorText(code));
     default:
-        throw EHttpConnectionError("Connection to " + target.Where + " failed: " + ErrorText(code));
+        throw EHttpConnectionError("Connection to " + target.Where +
+                                   " failed: " + ErrorText(code, certificateFlags));
     }
 }
 
@@ -205,6 +268,7 @@ public:
         if (!connection) {
             RaiseTransferError(target, GetLastError());
         }
+        DWORD certificateFlags = 0; // outlives the request, whose callback writes it
         const DWORD flags = WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY |
                             (target.Secure ? WINHTTP_FLAG_SECURE : 0);
         InternetHandle request(WinHttpOpenRequest(connection.Get(), L"GET", target.PathAndQuery.c_str(),
@@ -217,11 +281,12 @@ public:
         if (!WinHttpSetOption(request.Get(), WINHTTP_OPTION_REDIRECT_POLICY, &policy, sizeof policy)) {
             RaiseTransferError(target, GetLastError());
         }
+        WatchSecureFailures(request.Get(), certificateFlags);
 
         if (!WinHttpSendRequest(request.Get(), RequestHeaders, static_cast<DWORD>(-1),
                                 WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
             !WinHttpReceiveResponse(request.Get(), nullptr)) {
-            RaiseTransferError(target, GetLastError());
+            RaiseTransferError(target, GetLastError(), certificateFlags);
         }
 
         CheckStatus(request.Get());

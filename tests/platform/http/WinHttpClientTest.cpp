@@ -255,7 +255,7 @@ TEST_F(WinHttpClientTest, SlowAnswerStillArrives) {
 }
 
 TEST_F(WinHttpClientTest, HttpsUrlSpeaksTls) {
-    // The stand-in speaks plain HTTP only: a secure request to it must fail, not read the plain answer.
+    // The stand-in's plain listener speaks no TLS: a secure request must fail, not read the plain answer.
     Service.AnswerBody("/plain", "hello");
     EXPECT_THROW(Http->Get("https://127.0.0.1:" + std::to_string(Service.Port()) + "/plain"),
                  EHttpConnectionError);

@@ -1,0 +1,151 @@
+// The change cycle over HTTPS: a whole change from the settings window, then the search and the photo
+// download with each test certificate. The trusted one lets them through; a certificate with any one
+// fault ends in the step's Retry/Cancel dialog, which says that the certificate was not accepted.
+
+#include "app/PreviewTestSupport.h"
+#include "platform/http/HttpClient.h"
+#include "support/TestAuthority.h"
+
+#include <windows.h>
+
+using namespace previewtest;
+
+namespace {
+
+struct TCertificateCase {
+    const char* Certificate;
+    bool Accepted;
+};
+const TCertificateCase Certificates[] = {
+    {"trusted", true},
+    {"selfsigned", false},
+    {"expired", false},
+    {"otherhost", false},
+};
+
+// "localhost:PORT" of a TLS listener, as its requests' Host header and the messages name it.
+std::string Where(const std::string& Certificate) {
+    return Standin::SecureUrl(Certificate).substr(std::string("https://").size());
+}
+
+std::string WallpaperValue() {
+    char value[MAX_PATH] = {};
+    DWORD size = sizeof value;
+    RegGetValueA(HKEY_CURRENT_USER, "Control Panel\\Desktop", "Wallpaper", RRF_RT_REG_SZ, nullptr, value,
+                 &size);
+    return value;
+}
+
+void SetWallpaperValue(const std::string& Value) {
+    RegSetKeyValueA(HKEY_CURRENT_USER, "Control Panel\\Desktop", "Wallpaper", REG_SZ, Value.c_str(),
+                    static_cast<DWORD>(Value.size() + 1));
+}
+
+// The Retry/Cancel dialog of a step whose request met a refused certificate.
+void ExpectRefusal(const TDialogSeen& Seen, const std::string& Step, const std::string& Certificate) {
+    ASSERT_TRUE(Seen.Found) << "no dialog";
+    ASSERT_EQ(Seen.Texts.size(), 1u);
+    const std::string lead = Step + ":\n\r\n\r\"Connection to " + Where(Certificate) +
+                             " failed: The server's certificate was not accepted";
+    EXPECT_EQ(Seen.Texts[0].rfind(lead, 0), 0u) << Seen.Texts[0];
+    EXPECT_EQ(Seen.Texts[0].back(), '"');
+    EXPECT_EQ(Seen.Buttons, (std::vector<std::string>{"Cancel", "Retry"}));
+}
+
+class PreviewHttpsTest : public PreviewCycleFixture {
+protected:
+    static void SetUpTestSuite() {
+        TrustTestAuthority();
+        PreviewCycleFixture::SetUpTestSuite();
+    }
+};
+
+TEST_F(PreviewHttpsTest, ChangeWallpaperNowGoesWhollyOverHttps) {
+    _putenv_s("LUMARO_FLICKR_ENDPOINT", Standin::SecureUrl("trusted").c_str());
+    const std::string bitmap = TempDir() + "Lumaro.bmp";
+    DeleteFileA(bitmap.c_str());
+    SetWallpaperValue("marker");
+    M.previewCount.SetPosition(1);
+    M.Show();
+    M.btnTest.Click();
+    const auto start = std::chrono::steady_clock::now();
+    while (IsWindowVisible(P.Handle()) &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
+        Application.ProcessMessages();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
+    EXPECT_FALSE(IsWindowVisible(P.Handle())) << "the cycle did not end";
+    EXPECT_TRUE(IsWindowVisible(M.Handle()));
+    EXPECT_TRUE(FileExists(bitmap));
+    EXPECT_STRCASEEQ(WallpaperValue().c_str(), bitmap.c_str());
+
+    // Search, sizes, thumbnail and the Large photo, each from the TLS listener.
+    ASSERT_NE(PhotoList, nullptr);
+    const std::string chosen = PhotoList->Items(ChosenPhoto)->Id;
+    std::vector<std::string> targets;
+    for (const Standin::Request& request : Service.Requests()) {
+        targets.push_back(request.Target.substr(0, request.Target.find('&')));
+        EXPECT_EQ(request.Header("Host"), Where("trusted")) << request.Target;
+    }
+    EXPECT_EQ(targets,
+              (std::vector<std::string>{"/services/rest/?method=flickr.photos.search",
+                                        "/services/rest/?method=flickr.photos.getSizes",
+                                        "/photos/" + chosen + "_t.jpg", "/photos/" + chosen + "_b.jpg"}));
+}
+
+TEST_F(PreviewHttpsTest, TheSearchGoesThroughOnlyWithAnAcceptedCertificate) {
+    for (const TCertificateCase& c : Certificates) {
+        SCOPED_TRACE(c.Certificate);
+        Service.Reset();
+        Service.SetPhotos(2);
+        _putenv_s("LUMARO_FLICKR_ENDPOINT", Standin::SecureUrl(c.Certificate).c_str());
+        // The third failed attempt of a cycle asks.
+        P.tmrCollection.Tag = 2;
+        if (c.Accepted) {
+            EXPECT_TRUE(P.SearchPhotos());
+            EXPECT_EQ(P.tmrCollection.Tag, 2);
+            const auto requests = Service.RequestsTo("/services/rest/");
+            ASSERT_EQ(requests.size(), 1u);
+            EXPECT_EQ(requests[0].Header("Host"), Where(c.Certificate));
+            continue;
+        }
+        TDialogAnswerer answer({.Kind = TDialogAction::Press, .Button = "Cancel"});
+        EXPECT_FALSE(P.SearchPhotos());
+        ExpectRefusal(answer.Wait(), "Could not connect to Flickr", c.Certificate);
+        EXPECT_EQ(P.tmrCollection.Tag, 3);
+        EXPECT_TRUE(Service.Requests().empty()) << "the search went out";
+    }
+}
+
+TEST_F(PreviewHttpsTest, ThePhotoArrivesOnlyWithAnAcceptedCertificate) {
+    const std::string bitmap = TempDir() + "Lumaro.bmp";
+    const std::string download = TempDir() + "LumaroDownload.jpg";
+    const std::string photo = "/photos/1000001_b.jpg";
+    for (const TCertificateCase& c : Certificates) {
+        SCOPED_TRACE(c.Certificate);
+        Service.Reset();
+        SearchFor(1);
+        AnswerSizes("<size label=\"Large\" source=\"" + Standin::SecureUrl(c.Certificate, photo) + "\" />\n");
+        DeleteFileA(bitmap.c_str());
+        SetWallpaperValue("marker");
+        if (c.Accepted) {
+            P.DownloadWallpaper(0);
+            EXPECT_EQ(ReadFileBytes(download), CreateHttpClient()->Get(Service.Url(photo)));
+            EXPECT_TRUE(FileExists(bitmap));
+            EXPECT_STRCASEEQ(WallpaperValue().c_str(), bitmap.c_str());
+            const auto requests = Service.RequestsTo(photo);
+            ASSERT_EQ(requests.size(), 2u) << "the download and the test's own";
+            EXPECT_EQ(requests[0].Header("Host"), Where(c.Certificate));
+            continue;
+        }
+        TDialogAnswerer answer({.Kind = TDialogAction::Press, .Button = "Cancel"});
+        P.DownloadWallpaper(0);
+        ExpectRefusal(answer.Wait(), "Could not retrieve wallpaper", c.Certificate);
+        EXPECT_TRUE(Service.RequestsTo(photo).empty()) << "the photo was requested";
+        EXPECT_EQ(ReadFileBytes(download), "");
+        EXPECT_FALSE(FileExists(bitmap));
+        EXPECT_EQ(WallpaperValue(), "marker");
+    }
+}
+
+} // namespace
