@@ -8,56 +8,10 @@
 #include <windows.h>
 
 #include <cstring>
-#include <optional>
 
 using namespace previewtest;
 
 namespace {
-
-const char DesktopKey[] = "Control Panel\\Desktop";
-
-struct TStoredValue {
-    DWORD Type = REG_NONE;
-    std::string Text;
-    bool operator==(const TStoredValue&) const = default;
-};
-
-std::optional<TStoredValue> ReadValue(const char* Name) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, DesktopKey, 0, KEY_READ, &key) != ERROR_SUCCESS) {
-        return std::nullopt;
-    }
-    char data[1024] = {};
-    DWORD size = sizeof data - 1;
-    TStoredValue value;
-    const LONG status =
-        RegQueryValueExA(key, Name, nullptr, &value.Type, reinterpret_cast<BYTE*>(data), &size);
-    RegCloseKey(key);
-    if (status != ERROR_SUCCESS) {
-        return std::nullopt;
-    }
-    value.Text = data;
-    return value;
-}
-
-void StoreValue(const char* Name, const std::optional<TStoredValue>& Value) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, DesktopKey, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
-    if (!Value) {
-        RegDeleteValueA(key, Name);
-    } else if (Value->Type == REG_DWORD) {
-        const DWORD number = 1;
-        RegSetValueExA(key, Name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number);
-    } else {
-        RegSetValueExA(key, Name, 0, Value->Type, reinterpret_cast<const BYTE*>(Value->Text.c_str()),
-                       static_cast<DWORD>(Value->Text.size() + 1));
-    }
-    RegCloseKey(key);
-}
-
-TStoredValue Sz(const std::string& Text) {
-    return {REG_SZ, Text};
-}
 
 class PreviewWallpaperTest : public PreviewCycleFixture {
 protected:

@@ -14,11 +14,11 @@
 // - with g++ (the native tree) together with FuzzDriver.cpp; ctest runs it briefly. At length by hand:
 //       build/native/tests/fuzz/JpegFuzz -n 2000000 -s 7 tests/data/fuzz/jpeg
 //   and to replay a saved input: build/native/tests/fuzz/JpegFuzz -n 0 fuzz-crash.bin
-// - with clang's libFuzzer, for coverage-guided runs (one command, shown over several lines):
+// - with clang's libFuzzer, for coverage-guided runs: scripts/fuzz builds and runs it with the others; by
+//   hand (one command, shown over several lines):
 //       clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc tests/fuzz/JpegFuzz.cpp
-//         src/platform/image/Jpeg.cpp src/platform/image/Bitmap.cpp src/platform/FileErrors.cpp
-//         src/platform/Exception.cpp -ljpeg -o jpegfuzz && ./jpegfuzz -max_len=65536 corpus-dir
-//         tests/data/fuzz/jpeg
+//         src/platform/image/Jpeg.cpp src/platform/FileErrors.cpp src/platform/Exception.cpp -ljpeg
+//         -o jpegfuzz && ./jpegfuzz -max_len=65536 corpus-dir tests/data/fuzz/jpeg
 
 #include "platform/image/Jpeg.h"
 

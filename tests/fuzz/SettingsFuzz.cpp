@@ -12,10 +12,11 @@
 // Built with g++ (the native tree) together with FuzzDriver.cpp: deterministic mutations of the corpus
 // in tests/data/fuzz/settings; ctest runs it briefly. At length by hand:
 //     build/native/tests/fuzz/SettingsFuzz -n 5000000 -s 7 tests/data/fuzz/settings
-// With clang's libFuzzer (one command, shown over several lines):
+// With clang's libFuzzer: scripts/fuzz builds and runs it with the others; by hand (one command, shown
+// over several lines):
 //     clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc -Itests
 //       tests/fuzz/SettingsFuzz.cpp src/platform/text/DelimitedText.cpp src/app/SettingsString.cpp
-//       src/platform/text/IntConvert.cpp src/platform/Exception.cpp
+//       src/app/CommandLine.cpp src/platform/text/IntConvert.cpp src/platform/Exception.cpp
 //       -o settingsfuzz && ./settingsfuzz corpus-dir tests/data/fuzz/settings
 
 #include "app/SettingsString.h"

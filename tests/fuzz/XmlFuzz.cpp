@@ -11,7 +11,8 @@
 //   tests/data/fuzz/xml; ctest runs it briefly. At length by hand:
 //       build/native/tests/fuzz/XmlFuzz -n 5000000 -s 7 tests/data/fuzz/xml
 //   and to replay a saved input: build/native/tests/fuzz/XmlFuzz -n 0 crash-file
-// - with clang's libFuzzer, for coverage-guided runs (one command, shown over several lines):
+// - with clang's libFuzzer, for coverage-guided runs: scripts/fuzz builds and runs it with the others; by
+//   hand (one command, shown over several lines):
 //       clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc -Itests
 //         -DLUMARO_DEFAULT_FLICKR_API_KEY='""' -DLUMARO_DEFAULT_FLICKR_ENDPOINT='"http://127.0.0.1:1"'
 //         -DLUMARO_DEFAULT_HOMEPAGE='""' tests/fuzz/XmlFuzz.cpp src/platform/xml/XmlParser.cpp

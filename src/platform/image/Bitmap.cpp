@@ -1,27 +1,15 @@
 #include "platform/image/Bitmap.h"
 
 #include "platform/Exception.h"
-#include "platform/FileErrors.h"
+#include "platform/FileReplace.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
-
-#ifdef _WIN32
-#include <share.h>
-#endif
+#include <string_view>
 
 namespace {
 
 constexpr uint32_t FileHeaderSize = 14;
 constexpr uint32_t InfoHeaderSize = 40;
 constexpr int32_t PixelsPerMetre = 3780; // 96 dots per inch
-
-struct TFileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using TFilePtr = std::unique_ptr<std::FILE, TFileCloser>;
 
 void Put16(std::vector<uint8_t>& out, uint32_t value) {
     out.push_back(static_cast<uint8_t>(value));
@@ -31,10 +19,6 @@ void Put16(std::vector<uint8_t>& out, uint32_t value) {
 void Put32(std::vector<uint8_t>& out, uint32_t value) {
     Put16(out, value & 0xFFFF);
     Put16(out, value >> 16);
-}
-
-std::string Reason(int error) {
-    return error != 0 ? std::strerror(error) : "Write error";
 }
 
 void CheckLayout(const TBitmapData& bitmap) {
@@ -83,26 +67,9 @@ void SaveBitmapToFile(const TBitmapData& bitmap, const std::string& path) {
         head.push_back(0);
     }
 
-    errno = 0;
-#ifdef _WIN32
-    // Held without sharing while it is written, as the platform's file streams are.
-    TFilePtr file(_fsopen(path.c_str(), "wb", _SH_DENYRW));
-#else
-    TFilePtr file(std::fopen(path.c_str(), "wb"));
-#endif
-    if (!file) {
-        throw EFCreateError(path, Reason(errno));
-    }
-    errno = 0;
-    bool ok = std::fwrite(head.data(), 1, head.size(), file.get()) == head.size() &&
-              std::fwrite(bitmap.Pixels.data(), 1, bitmap.Pixels.size(), file.get()) == bitmap.Pixels.size();
-    // Buffered bytes that cannot be written surface only when the file is flushed and closed.
-    ok = std::fflush(file.get()) == 0 && ok;
-    const int writeError = errno;
-    if (std::fclose(file.release()) != 0) {
-        ok = false;
-    }
-    if (!ok) {
-        throw EFCreateError(path, Reason(writeError != 0 ? writeError : errno));
-    }
+    // The file in place is the desktop's wallpaper: it is replaced only by a complete new one.
+    const auto bytes = [](const std::vector<uint8_t>& v) {
+        return std::string_view(reinterpret_cast<const char*>(v.data()), v.size());
+    };
+    ReplaceFileContents(path, {bytes(head), bytes(bitmap.Pixels)});
 }

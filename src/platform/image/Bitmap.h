@@ -38,7 +38,8 @@ struct TBitmapData {
 };
 
 // Writes `bitmap` to `path` as an uncompressed Windows bitmap file (file header, 40-byte information
-// header, the colour table of an 8-bit bitmap, the pixel rows bottom-up), replacing an existing file.
-// Raises EFCreateError when the file cannot be created or written, Exception when the bitmap is not one
-// of the two layouts above.
+// header, the colour table of an 8-bit bitmap, the pixel rows bottom-up), replacing an existing file in
+// one step once the new one is complete (ReplaceFileContents): a failure leaves the old file as it was.
+// Raises EFCreateError, with the system's reason, when the file cannot be written, Exception when the
+// bitmap is not one of the two layouts above.
 void SaveBitmapToFile(const TBitmapData& bitmap, const std::string& path);

@@ -1,6 +1,7 @@
 #include "ImageTestSupport.h"
 #include "TestJpeg.h"
 #include "platform/FileErrors.h"
+#include "platform/FileReplace.h"
 #include "platform/image/Bitmap.h"
 #include "platform/image/Jpeg.h"
 
@@ -8,7 +9,33 @@
 
 #include <filesystem>
 
+#ifdef _WIN32
+#include "platform/SystemError.h"
+#else
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <sys/resource.h>
+#endif
+
 namespace {
+
+// The system's error codes for a missing folder and for a file that cannot take a folder's place, and
+// the system's text for a code, as the file errors carry it.
+#ifdef _WIN32
+constexpr int NoSuchFolder = ERROR_PATH_NOT_FOUND;
+constexpr int FolderInTheWay = ERROR_ACCESS_DENIED;
+std::string SystemReason(int code) {
+    return SystemErrorMessage(static_cast<DWORD>(code));
+}
+#else
+constexpr int NoSuchFolder = ENOENT;
+constexpr int FolderInTheWay = EISDIR;
+std::string SystemReason(int code) {
+    return std::strerror(code);
+}
+#endif
 
 uint32_t U16(const std::string& f, size_t at) {
     return static_cast<unsigned char>(f[at]) | static_cast<unsigned char>(f[at + 1]) << 8;
@@ -134,33 +161,70 @@ TEST_F(BitmapFile, ReplacesAnExistingFile) {
     bitmap.BitsPerPixel = 24;
     bitmap.Pixels.assign(24, 7);
     SaveBitmapToFile(bitmap, path);
+    EXPECT_FALSE(std::filesystem::exists(ReplacementFileName(path)));
     const std::string file = ReadFile(path);
     ASSERT_EQ(file.size(), 54u + 24);
     EXPECT_EQ(file.substr(54), std::string(24, '\x07'));
 }
 
-TEST_F(BitmapFile, FileThatCannotBeWrittenRaisesEFCreateError) {
+TEST_F(BitmapFile, FileThatCannotBeWrittenRaisesEFCreateErrorWithTheSystemsReason) {
     TBitmapData bitmap;
     bitmap.Width = 1;
     bitmap.Height = 1;
     bitmap.BitsPerPixel = 24;
     bitmap.Pixels.assign(4, 0);
-    std::vector<std::string> paths = {PathOf("no-such-folder/Lumaro.bmp"), Dir.string()};
-#ifndef _WIN32
-    paths.push_back("/dev/full"); // created, but every write fails
-#endif
-    for (const std::string& path : paths) {
+    const struct {
+        std::string Path;
+        std::string Reason;
+    } cases[] = {
+        // The new file cannot be created.
+        {PathOf("no-such-folder/Lumaro.bmp"), SystemReason(NoSuchFolder)},
+        // It is written, but cannot take the place of a folder.
+        {Dir.string(), SystemReason(FolderInTheWay)},
+    };
+    for (const auto& c : cases) {
         try {
-            SaveBitmapToFile(bitmap, path);
-            ADD_FAILURE() << path << " written";
+            SaveBitmapToFile(bitmap, c.Path);
+            ADD_FAILURE() << c.Path << " written";
         } catch (const EFCreateError& e) {
-            const std::string prefix = "Cannot create file \"" + path + "\". ";
-            EXPECT_EQ(e.Message.compare(0, prefix.size(), prefix), 0) << e.Message;
-            EXPECT_GT(e.Message.size(), prefix.size()) << "no reason given";
-            EXPECT_EQ(e.FileName, path);
+            EXPECT_EQ(e.Message, "Cannot create file \"" + c.Path + "\". " + c.Reason);
+            EXPECT_EQ(e.FileName, c.Path);
         }
+        EXPECT_FALSE(std::filesystem::exists(ReplacementFileName(c.Path))) << c.Path;
     }
+    EXPECT_TRUE(std::filesystem::is_directory(Dir));
 }
+
+#ifndef _WIN32
+// A write that fails part-way, for real: the process may not make files larger than a few kilobytes.
+TEST_F(BitmapFile, AWriteThatFailsPartWayLeavesTheOldFileAsItWas) {
+    const std::string path = PathOf("Lumaro.bmp");
+    const std::string old(10000, 'x');
+    WriteFile(path, old);
+    const TBitmapData bitmap = DecodeJpeg(EncodeJpeg(QuadrantPicture(100, 100)), false);
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN); // the write fails with EFBIG instead
+    std::string message = "no exception";
+    try {
+        SaveBitmapToFile(bitmap, path);
+    } catch (const EFCreateError& e) {
+        message = e.Message;
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_EQ(message, "Cannot create file \"" + path + "\". " + SystemReason(EFBIG));
+    const std::string after = ReadFile(path);
+    EXPECT_EQ(after.size(), old.size());
+    EXPECT_TRUE(after == old) << "the old file was written over";
+    EXPECT_FALSE(std::filesystem::exists(ReplacementFileName(path)));
+}
+#endif
 
 TEST_F(BitmapFile, RefusesBitmapsOfAnotherLayout) {
     TBitmapData valid;
