@@ -58,7 +58,8 @@ public:
     virtual ~HttpClient() = default;
     // The whole body, byte for byte.
     virtual std::string Get(const std::string& Url) = 0;
-    // The body written into Sink as it arrives.
+    // The body written into Sink as it arrives; when the transfer fails, every byte that had arrived
+    // is in Sink before the exception is raised.
     virtual void Get(const std::string& Url, ByteSink& Sink) = 0;
     // The time-outs of this component's later requests.
     virtual void SetTimeouts(const HttpTimeouts& Timeouts) = 0;

@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <winhttp.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -339,12 +340,27 @@ public:
             haveLength = ParseLength(header, expected);
         }
 
+        // Ask for no more than WinHTTP already holds: a larger read waits on the socket, and under Wine a
+        // read that then times out or breaks loses all it had gathered. WinHTTP holds only a few
+        // kilobytes at a time, so the pieces are gathered here and handed on in large writes; what is
+        // gathered reaches the sink before any error is raised.
         uint64_t received = 0;
         std::vector<char> buffer(ReadChunk);
+        DWORD held = 0;
+        auto handOn = [&] {
+            if (held > 0) {
+                Sink.Write(buffer.data(), held);
+                held = 0;
+            }
+        };
         for (;;) {
+            DWORD available = 0;
             DWORD read = 0;
-            if (!WinHttpReadData(request.Get(), buffer.data(), ReadChunk, &read)) {
+            if (!WinHttpQueryDataAvailable(request.Get(), &available) ||
+                (available > 0 && !WinHttpReadData(request.Get(), buffer.data() + held,
+                                                   std::min(available, ReadChunk - held), &read))) {
                 const DWORD code = GetLastError();
+                handOn();
                 if (IsTimeout(code)) {
                     RaiseTimeout(target, BytesOf(received, haveLength, expected),
                                  "nothing more came for " + Seconds(Timeouts.ReceiveMs));
@@ -356,9 +372,13 @@ public:
             if (read == 0) {
                 break;
             }
+            held += read;
             received += read;
-            Sink.Write(buffer.data(), read);
+            if (held == ReadChunk) {
+                handOn();
+            }
         }
+        handOn();
         if (haveLength && received != expected) {
             throw EHttpConnectionError("Connection to " + target.Where + " closed after " +
                                        std::to_string(received) + " of " + std::to_string(expected) +
