@@ -1,5 +1,5 @@
-// A photo server that stops sending, or never answers: the download step's dialog comes after the
-// time-out, and what had arrived is what Cancel makes the wallpaper.
+// A photo server that stops sending, or a service that never answers: the dialog of the download step,
+// or of the search, comes after the time-out, and what had arrived is what Cancel makes the wallpaper.
 
 #include "app/PreviewTestSupport.h"
 #include "platform/http/HttpClient.h"
@@ -31,24 +31,31 @@ protected:
     void SetUp() override {
         PreviewCycleFixture::SetUp();
         P.HTTP()->SetTimeouts(Short);
-        Bitmap = TempDir() + "Lumaro.bmp";
-        Download = TempDir() + "LumaroDownload.jpg";
+        SetDefaultHttpTimeouts(Short); // for the Flickr client that each search makes
         DeleteFileA(Bitmap.c_str());
         SystemParametersInfoA(SPI_SETDESKWALLPAPER, 0, const_cast<char*>(""), SPIF_UPDATEINIFILE);
+    }
+    void TearDown() override {
+        P.HTTP()->SetTimeouts(StandardHttpTimeouts);
+        SetDefaultHttpTimeouts(StandardHttpTimeouts);
+    }
+
+    // A search for one photo whose Large size, the one to download, comes from "/photo.jpg".
+    void FindOnePhoto() {
         Jpeg = CreateHttpClient()->Get(Service.Url("/photos/1000001_b.jpg"));
         SearchFor(1);
         AnswerSizes("<size label=\"Large\" source=\"" + Service.Url("/photo.jpg") + "\" />\n");
     }
-    void TearDown() override { P.HTTP()->SetTimeouts(StandardHttpTimeouts); }
 
     std::string Where() const { return "127.0.0.1:" + std::to_string(Service.Port()); }
 
-    std::string Bitmap;
-    std::string Download;
+    const std::string Bitmap = TempDir() + "Lumaro.bmp";
+    const std::string Download = TempDir() + "LumaroDownload.jpg";
     std::string Jpeg; // the Large photo that the stand-in generates
 };
 
 TEST_F(PreviewStalledServiceTest, APhotoThatStallsAsksRetryOrCancelAndCancelKeepsWhatArrived) {
+    FindOnePhoto();
     // The first attempt stalls after three quarters of the photo, the next ones after half.
     const size_t half = Jpeg.size() / 2;
     const size_t threeQuarters = Jpeg.size() * 3 / 4;
@@ -88,6 +95,7 @@ TEST_F(PreviewStalledServiceTest, APhotoThatStallsAsksRetryOrCancelAndCancelKeep
 }
 
 TEST_F(PreviewStalledServiceTest, APhotoServerThatNeverAnswersAsksRetryOrCancel) {
+    FindOnePhoto();
     Service.FallSilent("/photo.jpg", Silence);
     TDialogAnswerer answer({.Kind = TDialogAction::Press, .Button = "Cancel"});
     P.DownloadWallpaper(0);
@@ -99,6 +107,18 @@ TEST_F(PreviewStalledServiceTest, APhotoServerThatNeverAnswersAsksRetryOrCancel)
     EXPECT_EQ(ReadFileBytes(Download), "");
     EXPECT_FALSE(FileExists(Bitmap));
     EXPECT_EQ(WallpaperValue(), "");
+}
+
+TEST_F(PreviewStalledServiceTest, ASearchThatGetsNoAnswerAsksRetryOrCancel) {
+    P.tmrCollection.Tag = 2; // two failed attempts already: the next failure asks
+    Service.FallSilent("/services/rest/", Silence);
+    TDialogAnswerer answer({.Kind = TDialogAction::Press, .Button = "Cancel"});
+    EXPECT_FALSE(P.SearchPhotos());
+    const TDialogSeen seen = answer.Wait();
+    ASSERT_TRUE(seen.Found);
+    EXPECT_EQ(seen.Texts,
+              std::vector<std::string>{"Could not connect to Flickr:\n\r\n\r\"Connection to " + Where() +
+                                       " timed out after 0 bytes: no answer came for 1 second\""});
 }
 
 } // namespace

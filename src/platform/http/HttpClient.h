@@ -65,6 +65,11 @@ public:
     virtual void SetTimeouts(const HttpTimeouts& Timeouts) = 0;
 };
 
-// A new component with its own session (so its own cookies), the default headers and
-// StandardHttpTimeouts.
+// A new component with its own session (so its own cookies), the default headers and the default
+// time-outs.
 std::unique_ptr<HttpClient> CreateHttpClient();
+
+// The time-outs that new components start with: StandardHttpTimeouts, unless a test has shortened them
+// for the components that the code under test makes itself (the Flickr client's, one per search).
+HttpTimeouts DefaultHttpTimeouts();
+void SetDefaultHttpTimeouts(const HttpTimeouts& Timeouts);

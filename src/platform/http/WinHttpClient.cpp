@@ -273,7 +273,7 @@ public:
     WinHttpClient()
         : Session(WinHttpOpen(UserAgent, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
                               WINHTTP_NO_PROXY_BYPASS, 0)),
-          Timeouts(StandardHttpTimeouts) {
+          Timeouts(DefaultHttpTimeouts()) {
         if (!Session) {
             throw EHttpConnectionError("Could not open an HTTP session: " + ErrorText(GetLastError()));
         }
