@@ -18,14 +18,6 @@ const HttpTimeouts Short{
     .ResolveMs = 1000, .ConnectMs = 1000, .SendMs = 1000, .ResponseMs = 1000, .ReceiveMs = 1000};
 const double Silence = 8;
 
-std::string WallpaperValue() {
-    char value[MAX_PATH] = {};
-    DWORD size = sizeof value;
-    RegGetValueA(HKEY_CURRENT_USER, "Control Panel\\Desktop", "Wallpaper", RRF_RT_REG_SZ, nullptr, value,
-                 &size);
-    return value;
-}
-
 class PreviewStalledServiceTest : public PreviewCycleFixture {
 protected:
     void SetUp() override {
@@ -33,7 +25,7 @@ protected:
         P.HTTP()->SetTimeouts(Short);
         SetDefaultHttpTimeouts(Short); // for the Flickr client that each search makes
         DeleteFileA(Bitmap.c_str());
-        SystemParametersInfoA(SPI_SETDESKWALLPAPER, 0, const_cast<char*>(""), SPIF_UPDATEINIFILE);
+        SetWallpaperValue("marker");
     }
     void TearDown() override {
         P.HTTP()->SetTimeouts(StandardHttpTimeouts);
@@ -106,7 +98,7 @@ TEST_F(PreviewStalledServiceTest, APhotoServerThatNeverAnswersAsksRetryOrCancel)
                                        " timed out after 0 bytes: no answer came for 1 second\""});
     EXPECT_EQ(ReadFileBytes(Download), "");
     EXPECT_FALSE(FileExists(Bitmap));
-    EXPECT_EQ(WallpaperValue(), "");
+    EXPECT_EQ(WallpaperValue(), "marker");
 }
 
 TEST_F(PreviewStalledServiceTest, ASearchThatGetsNoAnswerAsksRetryOrCancel) {

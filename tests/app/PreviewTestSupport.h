@@ -129,4 +129,18 @@ inline bool FileExists(const std::string& Path) {
     return GetFileAttributesA(Path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+// The file that the system records as the wallpaper, and a value put there to see whether it changes.
+inline std::string WallpaperValue() {
+    char value[MAX_PATH] = {};
+    DWORD size = sizeof value;
+    RegGetValueA(HKEY_CURRENT_USER, "Control Panel\\Desktop", "Wallpaper", RRF_RT_REG_SZ, nullptr, value,
+                 &size);
+    return value;
+}
+
+inline void SetWallpaperValue(const std::string& Value) {
+    RegSetKeyValueA(HKEY_CURRENT_USER, "Control Panel\\Desktop", "Wallpaper", REG_SZ, Value.c_str(),
+                    static_cast<DWORD>(Value.size() + 1));
+}
+
 } // namespace previewtest
