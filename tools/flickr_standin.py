@@ -19,6 +19,12 @@ Tests steer it through /_control/ (never recorded):
                                        envelope=rsp|status  a failure envelope with code= and msg=
                                        fault=drop           close the connection before answering
                                        fault=cut&declared=N announce N bytes in Content-Length, send fewer
+                                       fault=silent&silence=S  read the request, send nothing for S seconds
+                                                            (default 30), then close
+                                       fault=stall&sent=N&silence=S  send the headers (the whole length
+                                                            announced) and the first N bytes of the body
+                                                            (default half), send nothing for S seconds
+                                                            (default 30), then close
                                        framing=chunked|close  send the body in 1000-byte chunks, or without
                                                             Content-Length ended by closing; fault=cut
                                                             with chunked stops inside the last chunk
@@ -33,6 +39,8 @@ Tests steer it through /_control/ (never recorded):
                                          HEADER <name>: <value>      (in the order received)
                                          END
   GET  /_control/closed-port           a port on 127.0.0.1 that nothing listens on
+  GET  /_control/unanswered-port       a port on 127.0.0.1 whose listener never accepts and whose queue is
+                                       full, so a connection to it never completes (until reset)
   POST /_control/stop                  stop the server
 
 Stops by itself after --idle seconds without a request or --lifetime seconds in all.
@@ -176,6 +184,9 @@ class Route:
         self.msg = one("msg", "")
         self.fault = one("fault")
         self.declared = one("declared")
+        sent = one("sent")
+        self.sent = int(sent) if sent is not None else None
+        self.silence = float(one("silence", "30"))
         self.delay = float(one("delay", "0"))
         self.cookies = query.get("cookie", [])
         self.location = one("location")
@@ -201,6 +212,9 @@ class State:
         self.reset()
 
     def reset(self):
+        for held in getattr(self, "unanswered", []):
+            held.close()
+        self.unanswered = []
         self.requests = []
         self.routes = []
         self.photos = 3
@@ -304,6 +318,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if route.fault == "drop":
             self.close_connection = True
             return
+        if route.fault == "silent":
+            return self.fall_silent(route.silence)
         if route.envelope == "rsp":
             body, ctype = rsp_failure(route.code, route.msg), "text/xml; charset=utf-8"
         elif route.envelope == "status":
@@ -322,7 +338,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
         declared = None
         if route.fault == "cut":
             declared = int(route.declared) if route.declared else len(body) + 1000
+        if route.fault == "stall":
+            sent = len(body) // 2 if route.sent is None else min(route.sent, len(body))
+            self.answer(route.status, route.reason, body[:sent], ctype, extra, len(body))
+            return self.fall_silent(route.silence)
         self.answer(route.status, route.reason, body, ctype, extra, declared)
+
+    def fall_silent(self, seconds):
+        """Keeps the connection open without a byte more for a while, then closes it."""
+        self.wfile.flush()
+        time.sleep(seconds)
+        self.close_connection = True
 
     def answer_framed(self, route, body, ctype, extra):
         self.send_response(route.status, route.reason)
@@ -422,6 +448,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 text = "".join(line + "\n" for line in out)
             elif command == "closed-port":
                 text = "%d\n" % closed_port()
+            elif command == "unanswered-port":
+                text = "%d\n" % unanswered_port(STATE.unanswered)
             elif command == "stop":
                 threading.Thread(target=self.server.shutdown, daemon=True).start()
             else:
@@ -434,6 +462,23 @@ def closed_port():
     probe.bind(("127.0.0.1", 0))
     port = probe.getsockname()[1]
     probe.close()
+    return port
+
+
+def unanswered_port(held):
+    """A listener with room for one connection in its queue, taken by a connection of its own: the
+    system drops every later connection attempt unanswered. The sockets go into held."""
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(0)
+    port = listener.getsockname()[1]
+    held.append(listener)
+    for _ in range(2):
+        filler = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        filler.setblocking(False)
+        filler.connect_ex(("127.0.0.1", port))
+        held.append(filler)
+    time.sleep(0.2)
     return port
 
 

@@ -28,19 +28,6 @@ std::string Where(const std::string& Certificate) {
     return Standin::SecureUrl(Certificate).substr(std::string("https://").size());
 }
 
-std::string WallpaperValue() {
-    char value[MAX_PATH] = {};
-    DWORD size = sizeof value;
-    RegGetValueA(HKEY_CURRENT_USER, "Control Panel\\Desktop", "Wallpaper", RRF_RT_REG_SZ, nullptr, value,
-                 &size);
-    return value;
-}
-
-void SetWallpaperValue(const std::string& Value) {
-    RegSetKeyValueA(HKEY_CURRENT_USER, "Control Panel\\Desktop", "Wallpaper", REG_SZ, Value.c_str(),
-                    static_cast<DWORD>(Value.size() + 1));
-}
-
 // The Retry/Cancel dialog of a step whose request met a refused certificate.
 void ExpectRefusal(const TDialogSeen& Seen, const std::string& Step, const std::string& Certificate) {
     ASSERT_TRUE(Seen.Found) << "no dialog";

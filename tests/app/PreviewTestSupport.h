@@ -181,4 +181,14 @@ inline TStoredValue Sz(const std::string& Text) {
     return {REG_SZ, Text};
 }
 
+// The file that the system records as the wallpaper, and a value put there to see whether it changes.
+inline std::string WallpaperValue() {
+    const std::optional<TStoredValue> value = ReadValue("Wallpaper");
+    return value ? value->Text : std::string();
+}
+
+inline void SetWallpaperValue(const std::string& Value) {
+    StoreValue("Wallpaper", Sz(Value));
+}
+
 } // namespace previewtest

@@ -45,4 +45,6 @@ public:
         const std::string body = Get(Url);
         Sink.Write(body.data(), body.size());
     }
+
+    void SetTimeouts(const HttpTimeouts&) override {} // answers at once
 };

@@ -238,10 +238,20 @@ void Standin::Add(const Route& route) {
             add("declared", std::to_string(route.DeclaredLength));
         }
     }
+    auto seconds = [](double value) {
+        std::ostringstream text;
+        text << value;
+        return text.str();
+    };
+    if (route.Failure == Fault::Silent || route.Failure == Fault::Stall) {
+        add("fault", route.Failure == Fault::Silent ? "silent" : "stall");
+        add("silence", seconds(route.SilenceSeconds));
+        if (route.Failure == Fault::Stall && route.SentBytes >= 0) {
+            add("sent", std::to_string(route.SentBytes));
+        }
+    }
     if (route.DelaySeconds > 0) {
-        std::ostringstream delay;
-        delay << route.DelaySeconds;
-        add("delay", delay.str());
+        add("delay", seconds(route.DelaySeconds));
     }
     for (const auto& cookie : route.Cookies) {
         add("cookie", cookie);
@@ -322,6 +332,25 @@ void Standin::Redirect(const std::string& path, const std::string& location, int
     Add(route);
 }
 
+void Standin::Stall(const std::string& path, const std::string& body, long long sentBytes,
+                    double silenceSeconds) {
+    Route route;
+    route.Path = path;
+    route.Body = body;
+    route.Failure = Fault::Stall;
+    route.SentBytes = sentBytes;
+    route.SilenceSeconds = silenceSeconds;
+    Add(route);
+}
+
+void Standin::FallSilent(const std::string& path, double silenceSeconds) {
+    Route route;
+    route.Path = path;
+    route.Failure = Fault::Silent;
+    route.SilenceSeconds = silenceSeconds;
+    Add(route);
+}
+
 std::vector<Standin::Request> Standin::Requests() {
     std::vector<Request> requests;
     std::istringstream lines(Control("GET", "requests"));
@@ -355,10 +384,18 @@ std::vector<Standin::Request> Standin::RequestsTo(const std::string& path) {
     return matching;
 }
 
-std::string Standin::RefusedUrl(const std::string& pathAndQuery) {
-    std::string port = Control("GET", "closed-port");
+std::string Standin::LoopbackUrl(const std::string& command, const std::string& pathAndQuery) {
+    std::string port = Control("GET", command);
     while (!port.empty() && (port.back() == '\n' || port.back() == '\r')) {
         port.pop_back();
     }
     return "http://127.0.0.1:" + port + pathAndQuery;
+}
+
+std::string Standin::RefusedUrl(const std::string& pathAndQuery) {
+    return LoopbackUrl("closed-port", pathAndQuery);
+}
+
+std::string Standin::UnansweredUrl(const std::string& pathAndQuery) {
+    return LoopbackUrl("unanswered-port", pathAndQuery);
 }

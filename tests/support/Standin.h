@@ -14,10 +14,12 @@
 //     and serves "/photos/<id>_<suffix>.jpg" as a generated JPEG of that size. Point the program at it
 //     with LUMARO_FLICKR_ENDPOINT = `Url()`.
 //   - `Add(Route)` answers one path as told, and its helpers cover the usual faults: `AnswerBody`,
-//     `AnswerStatus`, `AnswerRspFailure`, `AnswerStatusFailure`, `Drop`, `CutShort`, `Redirect`.
+//     `AnswerStatus`, `AnswerRspFailure`, `AnswerStatusFailure`, `Drop`, `CutShort`, `Redirect`,
+//     `Stall` (part of the body, then silence) and `FallSilent` (silence before the headers).
 //     The newest route that matches a request wins; `Times` limits how often it applies.
 //   - `Requests()` reads back every request the stand-in received (method, target exactly as sent,
-//     headers in the order received); `RefusedUrl()` gives a loopback address that refuses connections.
+//     headers in the order received); `RefusedUrl()` gives a loopback address that refuses connections,
+//     `UnansweredUrl()` one where a connection never completes.
 //   - Registered with `... STANDIN TLS`, the stand-in also speaks TLS, on one port per test certificate
 //     (tools/make_test_certificates.sh, made afresh for every test run): `SecureUrl("trusted")`,
 //     `SecureUrl("selfsigned")`, `SecureUrl("expired")`, `SecureUrl("otherhost")`. Those listeners share
@@ -46,8 +48,10 @@ public:
 
     enum class Fault {
         None,
-        Drop,    // close the connection without answering
-        CutShort // announce DeclaredLength bytes, send Body, close
+        Drop,     // close the connection without answering
+        CutShort, // announce DeclaredLength bytes, send Body, close
+        Silent,   // read the request, send nothing for SilenceSeconds, close
+        Stall     // send the headers and SentBytes of Body, then nothing for SilenceSeconds, close
     };
     enum class Envelope { None, Rsp, Status };
     enum class Framing {
@@ -70,6 +74,8 @@ public:
         std::string ErrorMessage{};
         Fault Failure = Fault::None;
         long long DeclaredLength = -1; // CutShort: the Content-Length announced; -1: Body's size + 1000
+        long long SentBytes = -1;      // Stall: the bytes of Body sent before the silence; -1: half
+        double SilenceSeconds = 30;    // Silent, Stall
         double DelaySeconds = 0;
         std::vector<std::string> Cookies{}; // Set-Cookie values
         std::string Location{};
@@ -103,16 +109,24 @@ public:
     void Drop(const std::string& path);
     void CutShort(const std::string& path, const std::string& body, long long declaredLength);
     void Redirect(const std::string& path, const std::string& location, int status = 302);
+    // Headers that announce all of body, its first sentBytes, then silence for silenceSeconds.
+    void Stall(const std::string& path, const std::string& body, long long sentBytes, double silenceSeconds);
+    // The request read, then silence for silenceSeconds: not even a status line.
+    void FallSilent(const std::string& path, double silenceSeconds);
 
     std::vector<Request> Requests();
     // The requests whose path (without query) is path.
     std::vector<Request> RequestsTo(const std::string& path);
     // A loopback URL whose port nothing listens on.
     std::string RefusedUrl(const std::string& pathAndQuery = "/");
+    // A loopback URL whose listener never takes a connection: connecting to it waits until it times out.
+    std::string UnansweredUrl(const std::string& pathAndQuery = "/");
 
 private:
     std::string Control(const std::string& method, const std::string& pathAndQuery,
                         const std::string& body = "");
+    // "http://127.0.0.1:" + the port that the control command answers + pathAndQuery.
+    std::string LoopbackUrl(const std::string& command, const std::string& pathAndQuery);
 
     std::string BaseUrl;
     int PortNumber = 0;

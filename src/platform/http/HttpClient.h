@@ -30,6 +30,22 @@ public:
     using EHttpError::EHttpError;
 };
 
+// How long a component waits, in milliseconds, at each step of a request before it gives up and raises
+// EHttpConnectionError. Each limits a silence, never a whole transfer: an answer that keeps coming,
+// however slowly, is never cut off.
+struct HttpTimeouts {
+    int ResolveMs;  // name resolution
+    int ConnectMs;  // the connection
+    int SendMs;     // sending the request
+    int ResponseMs; // the status line and headers of the answer
+    int ReceiveMs;  // each further piece of the body
+};
+
+// What the program uses (stated in the README): generous for a slow photo server on a poor line, yet
+// a service that stops sending ends in an error within a minute instead of holding the program.
+inline constexpr HttpTimeouts StandardHttpTimeouts{
+    .ResolveMs = 30000, .ConnectMs = 30000, .SendMs = 30000, .ResponseMs = 60000, .ReceiveMs = 60000};
+
 // Where a download's body goes (a file stream, for the preview window's downloads).
 class ByteSink {
 public:
@@ -42,9 +58,18 @@ public:
     virtual ~HttpClient() = default;
     // The whole body, byte for byte.
     virtual std::string Get(const std::string& Url) = 0;
-    // The body written into Sink as it arrives.
+    // The body written into Sink as it arrives; when the transfer fails, every byte that had arrived
+    // is in Sink before the exception is raised.
     virtual void Get(const std::string& Url, ByteSink& Sink) = 0;
+    // The time-outs of this component's later requests.
+    virtual void SetTimeouts(const HttpTimeouts& Timeouts) = 0;
 };
 
-// A new component with its own session (so its own cookies) and the default headers.
+// A new component with its own session (so its own cookies), the default headers and the default
+// time-outs.
 std::unique_ptr<HttpClient> CreateHttpClient();
+
+// The time-outs that new components start with: StandardHttpTimeouts, unless a test has shortened them
+// for the components that the code under test makes itself (the Flickr client's, one per search).
+HttpTimeouts DefaultHttpTimeouts();
+void SetDefaultHttpTimeouts(const HttpTimeouts& Timeouts);

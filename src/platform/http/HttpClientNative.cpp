@@ -8,6 +8,7 @@ class NoTransportHttpClient : public HttpClient {
 public:
     std::string Get(const std::string& Url) override { Refuse(Url); }
     void Get(const std::string& Url, ByteSink&) override { Refuse(Url); }
+    void SetTimeouts(const HttpTimeouts&) override {} // it never waits
 
 private:
     [[noreturn]] static void Refuse(const std::string& Url) {

@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <winhttp.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -129,7 +130,11 @@ std::string ErrorText(DWORD code, DWORD certificateFlags = 0) {
     const char* known = nullptr;
     switch (code) {
     case ERROR_WINHTTP_TIMEOUT:
+    case WSAETIMEDOUT: // Wine passes on the socket's own codes
         known = "The operation timed out";
+        break;
+    case WSAECONNABORTED:
+        known = "The connection was aborted";
         break;
     case ERROR_WINHTTP_INVALID_URL:
         known = "The URL is invalid";
@@ -231,6 +236,24 @@ void WatchSecureFailures(HINTERNET request, DWORD& flags) {
     }
 }
 
+// WinHTTP reports a time-out as its own error, and under Wine as the socket's.
+bool IsTimeout(DWORD code) {
+    return code == ERROR_WINHTTP_TIMEOUT || code == WSAETIMEDOUT;
+}
+
+std::string Seconds(int milliseconds) {
+    if (milliseconds % 1000 != 0) {
+        return std::to_string(milliseconds / 1000) + "." + std::to_string(milliseconds % 1000 / 100) +
+               " seconds";
+    }
+    return std::to_string(milliseconds / 1000) + (milliseconds == 1000 ? " second" : " seconds");
+}
+
+// "Connection to host:port timed out after 123 of 456 bytes: nothing more came for 60 seconds".
+[[noreturn]] void RaiseTimeout(const Target& target, const std::string& bytes, const std::string& waited) {
+    throw EHttpConnectionError("Connection to " + target.Where + " timed out after " + bytes + ": " + waited);
+}
+
 [[noreturn]] void RaiseTransferError(const Target& target, DWORD code, DWORD certificateFlags = 0) {
     switch (code) {
     case ERROR_WINHTTP_NAME_NOT_RESOLVED:
@@ -249,11 +272,14 @@ class WinHttpClient : public HttpClient {
 public:
     WinHttpClient()
         : Session(WinHttpOpen(UserAgent, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
-                              WINHTTP_NO_PROXY_BYPASS, 0)) {
+                              WINHTTP_NO_PROXY_BYPASS, 0)),
+          Timeouts(DefaultHttpTimeouts()) {
         if (!Session) {
             throw EHttpConnectionError("Could not open an HTTP session: " + ErrorText(GetLastError()));
         }
     }
+
+    void SetTimeouts(const HttpTimeouts& Value) override { Timeouts = Value; }
 
     std::string Get(const std::string& Url) override {
         StringSink sink;
@@ -282,11 +308,23 @@ public:
             RaiseTransferError(target, GetLastError());
         }
         WatchSecureFailures(request.Get(), certificateFlags);
+        ApplyTimeouts(request.Get(), target);
 
         if (!WinHttpSendRequest(request.Get(), RequestHeaders, static_cast<DWORD>(-1),
-                                WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
-            !WinHttpReceiveResponse(request.Get(), nullptr)) {
-            RaiseTransferError(target, GetLastError(), certificateFlags);
+                                WINHTTP_NO_REQUEST_DATA, 0, 0, 0)) {
+            const DWORD code = GetLastError();
+            if (IsTimeout(code)) {
+                // The connection or the request: WinHTTP does not say which.
+                RaiseTimeout(target, "0 bytes", "the request was not sent");
+            }
+            RaiseTransferError(target, code, certificateFlags);
+        }
+        if (!WinHttpReceiveResponse(request.Get(), nullptr)) {
+            const DWORD code = GetLastError();
+            if (IsTimeout(code)) {
+                RaiseTimeout(target, "0 bytes", "no answer came for " + Seconds(Timeouts.ResponseMs));
+            }
+            RaiseTransferError(target, code, certificateFlags);
         }
 
         CheckStatus(request.Get());
@@ -302,22 +340,45 @@ public:
             haveLength = ParseLength(header, expected);
         }
 
+        // Ask for no more than WinHTTP already holds: a larger read waits on the socket, and under Wine a
+        // read that then times out or breaks loses all it had gathered. WinHTTP holds only a few
+        // kilobytes at a time, so the pieces are gathered here and handed on in large writes; what is
+        // gathered reaches the sink before any error is raised.
         uint64_t received = 0;
         std::vector<char> buffer(ReadChunk);
+        DWORD held = 0;
+        auto handOn = [&] {
+            if (held > 0) {
+                Sink.Write(buffer.data(), held);
+                held = 0;
+            }
+        };
         for (;;) {
+            DWORD available = 0;
             DWORD read = 0;
-            if (!WinHttpReadData(request.Get(), buffer.data(), ReadChunk, &read)) {
+            if (!WinHttpQueryDataAvailable(request.Get(), &available) ||
+                (available > 0 && !WinHttpReadData(request.Get(), buffer.data() + held,
+                                                   std::min(available, ReadChunk - held), &read))) {
                 const DWORD code = GetLastError();
+                handOn();
+                if (IsTimeout(code)) {
+                    RaiseTimeout(target, BytesOf(received, haveLength, expected),
+                                 "nothing more came for " + Seconds(Timeouts.ReceiveMs));
+                }
                 throw EHttpConnectionError("Connection to " + target.Where + " broke after " +
-                                           std::to_string(received) +
-                                           " bytes of the answer: " + ErrorText(code));
+                                           BytesOf(received, haveLength, expected) +
+                                           " of the answer: " + ErrorText(code));
             }
             if (read == 0) {
                 break;
             }
+            held += read;
             received += read;
-            Sink.Write(buffer.data(), read);
+            if (held == ReadChunk) {
+                handOn();
+            }
         }
+        handOn();
         if (haveLength && received != expected) {
             throw EHttpConnectionError("Connection to " + target.Where + " closed after " +
                                        std::to_string(received) + " of " + std::to_string(expected) +
@@ -330,6 +391,22 @@ private:
         std::string Body;
         void Write(const char* Data, size_t Size) override { Body.append(Data, Size); }
     };
+
+    // Every wait of the request is bounded (WinHTTP's own defaults leave name resolution unbounded, and
+    // Wine waits for the headers without end); the headers' wait is an option of its own.
+    void ApplyTimeouts(HINTERNET request, const Target& target) const {
+        DWORD response = static_cast<DWORD>(Timeouts.ResponseMs);
+        if (!WinHttpSetTimeouts(request, Timeouts.ResolveMs, Timeouts.ConnectMs, Timeouts.SendMs,
+                                Timeouts.ReceiveMs) ||
+            !WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &response, sizeof response)) {
+            RaiseTransferError(target, GetLastError());
+        }
+    }
+
+    // "123 of 456 bytes", or "123 bytes" when the answer gave no length.
+    static std::string BytesOf(uint64_t received, bool haveLength, uint64_t expected) {
+        return std::to_string(received) + (haveLength ? " of " + std::to_string(expected) : "") + " bytes";
+    }
 
     static bool ParseLength(const std::wstring& text, uint64_t& value) {
         if (text.empty() || text.size() > 19) {
@@ -369,6 +446,7 @@ private:
     }
 
     InternetHandle Session;
+    HttpTimeouts Timeouts;
 };
 
 } // namespace

@@ -254,6 +254,55 @@ TEST_F(WinHttpClientTest, SlowAnswerStillArrives) {
     EXPECT_EQ(Http->Get(Service.Url("/slow")), "late");
 }
 
+// A second for every wait, so that a stall ends quickly; the stand-in stays silent far longer.
+const HttpTimeouts Short{
+    .ResolveMs = 1000, .ConnectMs = 1000, .SendMs = 1000, .ResponseMs = 1000, .ReceiveMs = 1000};
+const double Silence = 15;
+
+TEST_F(WinHttpClientTest, AStallInsideTheBodyTimesOutAfterHandingOnWhatArrived) {
+    const std::string body = Bytes(200000, 11);
+    Http->SetTimeouts(Short);
+    // Before any byte of the body, inside the first piece, and well past it.
+    for (long long sent : {0, 20000, 150000}) {
+        SCOPED_TRACE(sent);
+        Service.Stall("/stall.jpg", body, sent, Silence);
+        CollectingSink sink;
+        const std::string message =
+            MessageOf<EHttpConnectionError>([&] { Http->Get(Service.Url("/stall.jpg"), sink); });
+        EXPECT_EQ(message, "Connection to 127.0.0.1:" + std::to_string(Service.Port()) + " timed out after " +
+                               std::to_string(sent) + " of 200000 bytes: nothing more came for 1 second");
+        EXPECT_TRUE(sink.Body == body.substr(0, static_cast<size_t>(sent)))
+            << sink.Body.size() << " bytes reached the sink";
+    }
+    // The component goes on working after a time-out.
+    Service.AnswerBody("/after", "fine");
+    EXPECT_EQ(Http->Get(Service.Url("/after")), "fine");
+}
+
+TEST_F(WinHttpClientTest, EveryWaitBeforeTheBodyTimesOut) {
+    Http->SetTimeouts(Short);
+    Service.FallSilent("/silent", Silence);
+    const std::string unanswered = Service.UnansweredUrl("/never");
+    const struct {
+        std::string Url;
+        std::string Where;
+        const char* Message;
+    } cases[] = {
+        {Service.Url("/silent"), "127.0.0.1:" + std::to_string(Service.Port()),
+         " timed out after 0 bytes: no answer came for 1 second"},
+        {unanswered, unanswered.substr(7, unanswered.find('/', 7) - 7),
+         " timed out after 0 bytes: the request was not sent"},
+    };
+    for (const auto& c : cases) {
+        for (const auto& [how, fetch] : Fetches) {
+            EXPECT_EQ(MessageOf<EHttpConnectionError>([&, &fetch = fetch] { fetch(*Http, c.Url); }),
+                      "Connection to " + c.Where + c.Message)
+                << how;
+        }
+    }
+    EXPECT_EQ(Service.RequestsTo("/silent").size(), 2u);
+}
+
 TEST_F(WinHttpClientTest, HttpsUrlSpeaksTls) {
     // The stand-in's plain listener speaks no TLS: a secure request must fail, not read the plain answer.
     Service.AnswerBody("/plain", "hello");
