@@ -228,12 +228,15 @@ void CALLBACK NoteSecureFailure(HINTERNET, DWORD_PTR context, DWORD status, LPVO
     }
 }
 
-// Without the notification a refusal still raises, only without its reasons: nothing here fails.
-void WatchSecureFailures(HINTERNET request, DWORD& flags) {
+// Without the notification a refusal still raises, only without its reasons: nothing here fails. The
+// context value returned goes to WinHttpSendRequest too, whose own context argument replaces the handle's.
+DWORD_PTR WatchSecureFailures(HINTERNET request, DWORD& flags) {
     DWORD_PTR context = reinterpret_cast<DWORD_PTR>(&flags);
-    if (WinHttpSetOption(request, WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof context)) {
-        WinHttpSetStatusCallback(request, NoteSecureFailure, WINHTTP_CALLBACK_FLAG_SECURE_FAILURE, 0);
+    if (!WinHttpSetOption(request, WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof context)) {
+        return 0;
     }
+    WinHttpSetStatusCallback(request, NoteSecureFailure, WINHTTP_CALLBACK_FLAG_SECURE_FAILURE, 0);
+    return context;
 }
 
 // WinHTTP reports a time-out as its own error, and under Wine as the socket's.
@@ -307,11 +310,11 @@ public:
         if (!WinHttpSetOption(request.Get(), WINHTTP_OPTION_REDIRECT_POLICY, &policy, sizeof policy)) {
             RaiseTransferError(target, GetLastError());
         }
-        WatchSecureFailures(request.Get(), certificateFlags);
+        const DWORD_PTR context = WatchSecureFailures(request.Get(), certificateFlags);
         ApplyTimeouts(request.Get(), target);
 
         if (!WinHttpSendRequest(request.Get(), RequestHeaders, static_cast<DWORD>(-1),
-                                WINHTTP_NO_REQUEST_DATA, 0, 0, 0)) {
+                                WINHTTP_NO_REQUEST_DATA, 0, 0, context)) {
             const DWORD code = GetLastError();
             if (IsTimeout(code)) {
                 // The connection or the request: WinHTTP does not say which.
