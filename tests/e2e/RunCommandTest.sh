@@ -19,6 +19,8 @@ export WINEPREFIX="$work/wineprefix"
 export WINEARCH=win32
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="winemenubuilder.exe=d"
+# A run that was cut short may have left its wineserver.
+wineserver -k >/dev/null 2>&1
 rm -rf "$work"
 mkdir -p "$work"
 pictures="$work/pictures"
