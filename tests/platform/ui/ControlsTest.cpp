@@ -13,7 +13,9 @@
 #include "platform/ui/UiTestSupport.h"
 #include "platform/ui/UpDown.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
+#include <string>
 
 using namespace uitest;
 
@@ -267,6 +269,29 @@ TEST_F(ControlsTest, FontStyleAndColourReadBack) {
     EXPECT_EQ(TextColourOf(Form->Caption.Handle()), GetSysColor(COLOR_WINDOWTEXT));
     Form->Caption.SetFontColor(RGB(128, 0, 0));
     EXPECT_EQ(TextColourOf(Form->Caption.Handle()), RGB(128, 0, 0));
+}
+
+// The faces that GDI really draws with, not a stand-in it picked: the controls' Tahoma, and the
+// Marlett that the frame's caption buttons are drawn with (without it they show "0", "1" and "r").
+TEST_F(ControlsTest, FontsAreDrawnWithTheirOwnFaces) {
+    LOGFONTA marlett{};
+    marlett.lfHeight = -S(11);
+    marlett.lfCharSet = SYMBOL_CHARSET;
+    std::strcpy(marlett.lfFaceName, "Marlett");
+    HFONT symbols = CreateFontIndirectA(&marlett);
+    HDC dc = GetDC(Form->Handle());
+    const auto faceOf = [dc](HFONT Font) {
+        HGDIOBJ old = SelectObject(dc, Font);
+        char face[LF_FACESIZE] = {};
+        GetTextFaceA(dc, LF_FACESIZE, face);
+        SelectObject(dc, old);
+        return std::string(face);
+    };
+    EXPECT_EQ(faceOf(reinterpret_cast<HFONT>(SendMessageA(Form->Check.Handle(), WM_GETFONT, 0, 0))),
+              "Tahoma");
+    EXPECT_EQ(faceOf(symbols), "Marlett");
+    ReleaseDC(Form->Handle(), dc);
+    DeleteObject(symbols);
 }
 
 TEST_F(ControlsTest, ALabelRaisesItsClick) {
