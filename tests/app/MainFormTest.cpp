@@ -9,6 +9,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace uitest;
@@ -301,13 +302,72 @@ TEST_F(MainFormTest, TabMovesThroughTheControlsInTableOrder) {
     F.UpdateInstallStatus();
 }
 
-TEST_F(MainFormTest, TheUnsavedChangesMarkIsInstallsBoldFont) {
+// The dark pixels that a control's text leaves on the screen, inside the control less `Inset` pixels all
+// round (its frame and focus rectangle): how many, and how wide from the first column to the last.
+struct TInk {
+    int Pixels = 0;
+    int Width = 0;
+};
+
+TInk InkOf(const TWindowPicture& Picture, HWND Window, HWND Control, int Inset) {
+    RECT window{};
+    GetWindowRect(Window, &window);
+    RECT area{};
+    GetWindowRect(Control, &area);
+    OffsetRect(&area, -window.left, -window.top);
+    InflateRect(&area, -Inset, -Inset);
+    TInk ink;
+    int first = area.right;
+    int last = area.left - 1;
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
+            const COLORREF colour = Picture.At(x, y);
+            if (GetRValue(colour) < 0x80 && GetGValue(colour) < 0x80 && GetBValue(colour) < 0x80) {
+                ++ink.Pixels;
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+    }
+    ink.Width = last >= first ? last - first + 1 : 0;
+    return ink;
+}
+
+int TextWidthIn(HWND Window, HFONT Font) {
+    const std::string text = TextOf(Window);
+    HDC dc = GetDC(Window);
+    HGDIOBJ old = SelectObject(dc, Font);
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(Window, dc);
+    return size.cx;
+}
+
+// The mark is what the screen shows: "Install/Save changes" drawn as wide as bold text is, and back.
+TEST_F(MainFormTest, TheUnsavedChangesMarkShowsAsBoldTextOnScreen) {
+    HWND window = F.Handle();
+    HWND button = F.btnInstall.Handle();
+    const int regular = TextWidthIn(button, UiFont());
+    const int bold = TextWidthIn(button, UiFont({.Bold = true}));
+    ASSERT_GE(bold - regular, S(8)) << "the two fonts would not tell apart";
+
+    F.SetModified(false);
+    EXPECT_EQ(FontOf(button).lfWeight, FW_NORMAL);
+    const TInk plain = InkOf(CaptureWindow(window), window, button, S(4));
     F.SetModified(true);
     EXPECT_EQ(F.btnInstall.FontStyle(), TFontStyles{.Bold = true});
-    EXPECT_EQ(FontOf(F.btnInstall.Handle()).lfWeight, FW_BOLD);
+    EXPECT_EQ(FontOf(button).lfWeight, FW_BOLD);
+    const TScreenshot shot = SaveScreenshot(window, "settings-marked");
+    const TInk marked = InkOf(shot.Picture, window, button, S(4));
     F.SetModified(false);
-    EXPECT_EQ(F.btnInstall.FontStyle(), TFontStyles{});
-    EXPECT_EQ(FontOf(F.btnInstall.Handle()).lfWeight, FW_NORMAL);
+    const TInk cleared = InkOf(CaptureWindow(window), window, button, S(4));
+
+    EXPECT_NEAR(plain.Width, regular, 3);
+    EXPECT_NEAR(marked.Width, bold, 3);
+    EXPECT_GT(marked.Pixels, plain.Pixels * 5 / 4) << "bold strokes are thicker";
+    EXPECT_EQ(cleared.Width, plain.Width);
+    EXPECT_EQ(cleared.Pixels, plain.Pixels);
 }
 
 } // namespace

@@ -176,15 +176,23 @@ LRESULT TControl::WndProc(UINT Message, WPARAM WParam, LPARAM LParam) {
             return 0;
         }
         break;
-    case WM_PRINTCLIENT:
-        // Themed children (group boxes) ask their parent to draw the background beneath them.
+    case WM_PRINTCLIENT: {
+        // Themed children (group boxes, push buttons) ask their parent to draw the background beneath
+        // them into their own DC, between selecting their font and drawing their text.
+        HDC dc = reinterpret_cast<HDC>(WParam);
         if (!FSubclassed) {
             RECT client{};
             GetClientRect(FHandle, &client);
-            FillRect(reinterpret_cast<HDC>(WParam), &client, GetSysColorBrush(COLOR_BTNFACE));
+            FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
             return 0;
         }
-        break;
+        // A system control paints itself there with its own font selected and leaves it so: the child
+        // would draw its text in the parent's font. The DC goes back as the child handed it over.
+        const int saved = SaveDC(dc);
+        const LRESULT result = DefaultProc(Message, WParam, LParam);
+        RestoreDC(dc, saved);
+        return result;
+    }
     case WM_GETFONT:
         if (!FSubclassed) {
             return reinterpret_cast<LRESULT>(UiFont(FFontStyle));
