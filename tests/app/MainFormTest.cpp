@@ -219,35 +219,80 @@ TEST_F(MainFormTest, PagesTagsOptionsAboutWithTagsActive) {
     EXPECT_FALSE(IsWindowVisible(F.TabSheet3.Handle()));
 }
 
-TEST_F(MainFormTest, Hints) {
-    HWND tips = F.HintWindow();
-    ASSERT_NE(tips, nullptr);
-    EXPECT_EQ(ClassOf(tips), "tooltips_class32");
-    EXPECT_EQ(GetWindow(tips, GW_OWNER), F.Handle());
+// The mouse resting on a control with a hint shows it as a tooltip, also while the control is disabled
+// (as "Remove from startup" is whenever the program is not installed); a control without one shows none.
+TEST_F(MainFormTest, EveryHintShowsWhereTheMouseRests) {
+    HWND window = F.Handle();
+    ASSERT_NE(F.HintWindow(), nullptr);
+    EXPECT_EQ(GetWindow(F.HintWindow(), GW_OWNER), window);
+    // Other tests' windows open in the middle of the display: this one waits in a corner, on top.
+    SetWindowPos(window, HWND_TOPMOST, S(16), S(16), 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+    const POINT centre{-1, -1};
     const struct {
-        const TControl* Control;
-        const char* Hint;
-    } hints[] = {
-        {&F.btnInstall, "Make Lumaro change your wallpaper automatically when you start your PC"},
-        {&F.btnUninstall, "Stop Lumaro from running when your PC is started"},
-        {&F.TabSheet1, "Edit Flickr tags"},
-        {&F.lbTags, "Flickr images with any of these tags will be chosen"},
-        {&F.rgSource, "Size of image to download from Flickr"},
-        {&F.GroupBox2, "Time to show preview window"},
-        {&F.edtPreviewCount, "0 = no preview window"},
-        {&F.previewCount, "0 = no preview window"},
-        {&F.rgPosition, "Wallpaper position on desktop"},
-        {&F.GroupBox4, "Display wallpaper dimensions in preview window"},
-        {&F.lblHyperlink, "Visit the Lumaro homepage"},
-        {&F.btnTest, "(none)"},
-        {&F.btnExit, "(none)"},
-        {&F.cbShowSize, "(none)"},
+        const char* Name;
+        TControl* Control;
+        TTabSheet* Page;
+        POINT At; // in the control, at 96 DPI
+        bool Disabled;
+        const char* Hint; // "": no tooltip
+    } cases[] = {
+        {"Install", &F.btnInstall, &F.TabSheet1, centre, false,
+         "Make Lumaro change your wallpaper automatically when you start your PC"},
+        {"Remove, disabled", &F.btnUninstall, &F.TabSheet1, centre, true,
+         "Stop Lumaro from running when your PC is started"},
+        {"Remove", &F.btnUninstall, &F.TabSheet1, centre, false,
+         "Stop Lumaro from running when your PC is started"},
+        {"the Tags page", &F.TabSheet1, &F.TabSheet1, {260, 120}, false, "Edit Flickr tags"},
+        {"the tags", &F.lbTags, &F.TabSheet1, centre, false,
+         "Flickr images with any of these tags will be chosen"},
+        {"the tags, disabled, on a page with a hint of its own", &F.lbTags, &F.TabSheet1, centre, true,
+         "Flickr images with any of these tags will be chosen"},
+        {"Add", &F.btnAdd, &F.TabSheet1, centre, false, ""},
+        {"Source size, on an item", &F.rgSource, &F.TabSheet2, centre, false,
+         "Size of image to download from Flickr"},
+        {"Countdown time", &F.GroupBox2, &F.TabSheet2, {8, 45}, false, "Time to show preview window"},
+        {"the countdown", &F.edtPreviewCount, &F.TabSheet2, centre, false, "0 = no preview window"},
+        {"the countdown's arrows", &F.previewCount, &F.TabSheet2, centre, false, "0 = no preview window"},
+        {"Position, on an item", &F.rgPosition, &F.TabSheet2, centre, false, "Wallpaper position on desktop"},
+        {"Preview info",
+         &F.GroupBox4,
+         &F.TabSheet2,
+         {60, 37},
+         false,
+         "Display wallpaper dimensions in preview window"},
+        {"Show size", &F.cbShowSize, &F.TabSheet2, centre, false, ""},
+        {"the link", &F.lblHyperlink, &F.TabSheet3, centre, false, "Visit the Lumaro homepage"},
+        {"Change Wallpaper Now", &F.btnTest, &F.TabSheet1, centre, false, ""},
     };
-    for (const auto& h : hints) {
-        EXPECT_EQ(ToolTipOf(tips, h.Control->Handle()), h.Hint);
+    // "Exit" has no hint: resting there lets a tooltip from before go.
+    RECT exit{};
+    GetWindowRect(F.btnExit.Handle(), &exit);
+    const POINT away{(exit.left + exit.right) / 2, (exit.top + exit.bottom) / 2};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        F.PageControl1.SetActivePage(c.Page);
+        c.Control->SetEnabled(!c.Disabled);
+        MoveMouseTo(away);
+        for (int waited = 0; waited < 3000 && VisibleToolTip() != nullptr; waited += 50) {
+            PumpFor(50);
+        }
+        ASSERT_EQ(VisibleToolTip(), nullptr) << "a tooltip stays after the mouse left";
+        RECT bounds{};
+        GetWindowRect(c.Control->Handle(), &bounds);
+        const POINT at = c.At.x < 0
+                             ? POINT{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2}
+                             : POINT{bounds.left + S(c.At.x), bounds.top + S(c.At.y)};
+        EXPECT_EQ(ToolTipShownAt(at), c.Hint);
+        c.Control->SetEnabled(true);
     }
-    EXPECT_EQ(ToolTipOf(tips, F.rgSource.ButtonHandle(2)), "Size of image to download from Flickr");
-    EXPECT_EQ(ToolTipOf(tips, F.rgPosition.ButtonHandle(0)), "Wallpaper position on desktop");
+    MoveMouseTo(away);
+    PumpFor(200);
+    F.PageControl1.SetActivePage(&F.TabSheet1);
+    F.UpdateInstallStatus();
+    // Back in the middle, as shown.
+    SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    F.Hide();
+    F.Show();
 }
 
 // Pictures of the three pages for a person to look at, in the build tree's screenshots folder.

@@ -143,7 +143,21 @@ LRESULT TControl::DefaultProc(UINT Message, WPARAM WParam, LPARAM LParam) {
 }
 
 LRESULT TControl::WndProc(UINT Message, WPARAM WParam, LPARAM LParam) {
+    if (Message >= WM_MOUSEFIRST && Message <= WM_MOUSELAST) {
+        // Every window of a form tells its tooltips where the mouse is, a disabled control's parent
+        // included: that is where the mouse messages go over a disabled control.
+        if (TForm* form = OwnerForm(); form != nullptr) {
+            form->RelayToHints(FHandle, Message, WParam, LParam);
+        }
+    }
     switch (Message) {
+    case WM_WINDOWPOSCHANGED:
+        if (!FHint.empty()) {
+            if (TForm* form = OwnerForm(); form != nullptr) {
+                form->MoveToolHint(FHandle);
+            }
+        }
+        break;
     case WM_COMMAND:
         if (TControl* child = FromHandle(reinterpret_cast<HWND>(LParam)); child != nullptr && child != this) {
             child->CommandNotify(HIWORD(WParam));

@@ -127,6 +127,32 @@ void TForm::Close() {
     }
 }
 
+namespace {
+
+// Each hinted control has two tools: one over its own window, and one over its place in its parent's
+// window, which gets the mouse messages instead while the control is disabled. The second goes by the
+// control's identifier, so that the two never pass for each other.
+TTTOOLINFOA WindowTool(HWND Form, HWND Control) {
+    TTTOOLINFOA tool{};
+    tool.cbSize = TTTOOLINFOA_V2_SIZE;
+    tool.uFlags = TTF_IDISHWND;
+    tool.hwnd = Form;
+    tool.uId = reinterpret_cast<UINT_PTR>(Control);
+    return tool;
+}
+
+TTTOOLINFOA PlaceTool(HWND Control) {
+    TTTOOLINFOA tool{};
+    tool.cbSize = TTTOOLINFOA_V2_SIZE;
+    tool.hwnd = GetParent(Control);
+    tool.uId = static_cast<UINT_PTR>(GetDlgCtrlID(Control));
+    GetWindowRect(Control, &tool.rect);
+    MapWindowPoints(nullptr, tool.hwnd, reinterpret_cast<POINT*>(&tool.rect), 2);
+    return tool;
+}
+
+} // namespace
+
 void TForm::SetToolHint(HWND Control, const std::string& Text) {
     if (!FHintWindow) {
         FHintWindow.Reset(CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
@@ -135,16 +161,29 @@ void TForm::SetToolHint(HWND Control, const std::string& Text) {
                                           GetModuleHandleA(nullptr), nullptr));
         SendMessageA(FHintWindow.Get(), TTM_SETMAXTIPWIDTH, 0, Scale(300));
     }
-    TTTOOLINFOA tool{};
-    tool.cbSize = TTTOOLINFOA_V2_SIZE;
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = Handle();
-    tool.uId = reinterpret_cast<UINT_PTR>(Control);
-    SendMessageA(FHintWindow.Get(), TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
-    if (!Text.empty()) {
-        std::string text = Text;
-        tool.lpszText = text.data();
-        SendMessageA(FHintWindow.Get(), TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    std::string text = Text;
+    for (TTTOOLINFOA tool : {WindowTool(Handle(), Control), PlaceTool(Control)}) {
+        SendMessageA(FHintWindow.Get(), TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+        if (!text.empty()) {
+            tool.lpszText = text.data();
+            SendMessageA(FHintWindow.Get(), TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+        }
+    }
+}
+
+void TForm::MoveToolHint(HWND Control) {
+    if (FHintWindow) {
+        TTTOOLINFOA tool = PlaceTool(Control);
+        SendMessageA(FHintWindow.Get(), TTM_NEWTOOLRECTA, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+}
+
+void TForm::RelayToHints(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
+    if (FHintWindow) {
+        MSG message{Window, Message, WParam, LParam, static_cast<DWORD>(GetMessageTime()), {}};
+        const DWORD position = GetMessagePos();
+        message.pt = {static_cast<short>(LOWORD(position)), static_cast<short>(HIWORD(position))};
+        SendMessageA(FHintWindow.Get(), TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&message));
     }
 }
 

@@ -49,8 +49,13 @@ public:
     // Runs the creation handler; an exception from it goes to the standard error handling.
     void DoCreate();
 
-    // Registers or replaces the tooltip of one of the form's controls; an empty text removes it.
+    // Registers or replaces the tooltip of one of the form's controls; an empty text removes it. It
+    // shows while the mouse rests on the control, enabled or not.
     void SetToolHint(HWND Control, const std::string& Text);
+    // Follows a hinted control that moved or changed its size.
+    void MoveToolHint(HWND Control);
+    // Hands a mouse message of one of the form's windows to the tooltips, which show and hide by them.
+    void RelayToHints(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);
     HWND HintWindow() const { return FHintWindow.Get(); }
 
 protected:

@@ -71,25 +71,6 @@ inline std::vector<HWND> ChildrenOf(HWND Parent) {
     return children;
 }
 
-// The tooltip text registered for a control with the tooltip window of its form, or "(none)".
-inline std::string ToolTipOf(HWND ToolTips, HWND Control) {
-    const int count = static_cast<int>(SendMessageA(ToolTips, TTM_GETTOOLCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-        char text[512] = {};
-        TTTOOLINFOA tool{};
-        tool.cbSize = TTTOOLINFOA_V2_SIZE;
-        tool.lpszText = text;
-        if (SendMessageA(ToolTips, TTM_ENUMTOOLSA, i, reinterpret_cast<LPARAM>(&tool)) &&
-            tool.uId == reinterpret_cast<UINT_PTR>(Control)) {
-            if ((tool.uFlags & (TTF_IDISHWND | TTF_SUBCLASS)) != (TTF_IDISHWND | TTF_SUBCLASS)) {
-                return "(not shown on hover)";
-            }
-            return text;
-        }
-    }
-    return "(none)";
-}
-
 // Runs the thread's message loop for a while.
 inline void PumpFor(int Milliseconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(Milliseconds);
@@ -101,6 +82,46 @@ inline void PumpFor(int Milliseconds) {
         }
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
     }
+}
+
+// The tooltip window of this process that shows now, or nullptr.
+inline BOOL CALLBACK FindVisibleToolTip(HWND Window, LPARAM Found) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(Window, &process);
+    if (process == GetCurrentProcessId() && IsWindowVisible(Window) && ClassOf(Window) == TOOLTIPS_CLASSA) {
+        *reinterpret_cast<HWND*>(Found) = Window;
+        return FALSE;
+    }
+    return TRUE;
+}
+inline HWND VisibleToolTip() {
+    HWND found = nullptr;
+    EnumWindows(FindVisibleToolTip, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// Moves the mouse to a point of the screen as a hand on the mouse would: the system moves the cursor and
+// sends the window under it the mouse messages.
+inline void MoveMouseTo(POINT Screen) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = MulDiv(Screen.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+    input.mi.dy = MulDiv(Screen.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &input, sizeof input);
+}
+
+// Rests the mouse on a point of the screen while the thread's messages run: the text of the tooltip that
+// shows within `Milliseconds`, or "" when none does.
+inline std::string ToolTipShownAt(POINT Screen, int Milliseconds = 3000) {
+    MoveMouseTo(Screen);
+    for (int waited = 0; waited < Milliseconds; waited += 50) {
+        PumpFor(50);
+        if (HWND tip = VisibleToolTip(); tip != nullptr) {
+            return TextOf(tip);
+        }
+    }
+    return "";
 }
 
 // What a modal dialog showed.
