@@ -5,6 +5,7 @@
 #include "platform/Settings.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screenshot.h"
+#include "platform/ui/UserInput.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -314,35 +315,67 @@ TEST_F(MainFormTest, Screenshots) {
     F.PageControl1.SetActivePage(&F.TabSheet1);
 }
 
-// The dialog manager's own walk, which Tab follows; it needs no keyboard focus, which other windows on
-// the same display may hold.
-TEST_F(MainFormTest, TabMovesThroughTheControlsInTableOrder) {
-    F.PageControl1.SetActivePage(&F.TabSheet1);
-    // As when installed: Tab passes over a disabled Remove.
-    F.btnUninstall.SetEnabled(true);
-    std::vector<HWND> order;
-    HWND at = F.btnInstall.Handle();
-    for (int i = 0; i < 8; ++i) {
-        at = GetNextDlgTabItem(F.Handle(), at, FALSE);
-        order.push_back(at);
+// A settings window shows with the focus on "Install/Save changes", the first control in tab order.
+TEST_F(MainFormTest, ShownItHasTheFocusOnTheFirstControl) {
+    TfrmMain fresh;
+    fresh.Show();
+    ASSERT_TRUE(Activate(fresh.Handle()));
+    EXPECT_EQ(GetFocus(), fresh.btnInstall.Handle());
+}
+
+// Real key presses: Tab walks the window in the tables' order, the page control in its row's place and
+// then the page it shows; the arrow keys on the tabs (reached with Tab) and Ctrl+Tab from anywhere
+// switch pages.
+TEST_F(MainFormTest, TheKeyboardReachesEveryControlInTableOrder) {
+    const TKeyPress tab{VK_TAB}, shiftTab{VK_TAB, true}, ctrlTab{VK_TAB, false, true},
+        ctrlShiftTab{VK_TAB, true, true}, left{VK_LEFT}, right{VK_RIGHT};
+    TTabSheet* const tags = &F.TabSheet1;
+    TTabSheet* const options = &F.TabSheet2;
+    TTabSheet* const about = &F.TabSheet3;
+    const HWND large = F.rgSource.ButtonHandle(1);
+    const HWND stretch = F.rgPosition.ButtonHandle(1);
+    const struct {
+        const char* Name;
+        bool Installed; // "Remove from startup" enabled
+        TTabSheet* Page;
+        HWND From;
+        std::vector<TKeyPress> Presses;
+        HWND To;
+        TTabSheet* ToPage;
+    } steps[] = {
+        {"Install", true, tags, F.btnInstall.Handle(), {tab}, F.btnUninstall.Handle(), tags},
+        {"Remove", true, tags, F.btnUninstall.Handle(), {tab}, F.btnTest.Handle(), tags},
+        {"Change Wallpaper Now", true, tags, F.btnTest.Handle(), {tab}, F.btnExit.Handle(), tags},
+        {"Exit", true, tags, F.btnExit.Handle(), {tab}, F.PageControl1.Handle(), tags},
+        {"the tabs", true, tags, F.PageControl1.Handle(), {tab}, F.lbTags.Handle(), tags},
+        {"the tags", true, tags, F.lbTags.Handle(), {tab}, F.btnAdd.Handle(), tags},
+        {"Add", true, tags, F.btnAdd.Handle(), {tab}, F.btnRemove.Handle(), tags},
+        {"Remove a tag", true, tags, F.btnRemove.Handle(), {tab}, F.btnInstall.Handle(), tags},
+        {"back from Install", true, tags, F.btnInstall.Handle(), {shiftTab}, F.btnRemove.Handle(), tags},
+        {"back from the tags", true, tags, F.lbTags.Handle(), {shiftTab}, F.PageControl1.Handle(), tags},
+        {"Install, not installed", false, tags, F.btnInstall.Handle(), {tab}, F.btnTest.Handle(), tags},
+        {"the tabs of Options", true, options, F.PageControl1.Handle(), {tab}, large, options},
+        {"Source size", true, options, large, {tab}, F.edtPreviewCount.Handle(), options},
+        {"the countdown", true, options, F.edtPreviewCount.Handle(), {tab}, stretch, options},
+        {"Position", true, options, stretch, {tab}, F.cbShowSize.Handle(), options},
+        {"Show size", true, options, F.cbShowSize.Handle(), {tab}, F.btnInstall.Handle(), options},
+        {"the tabs of About", true, about, F.PageControl1.Handle(), {tab}, F.Memo1.Handle(), about},
+        {"the notice", true, about, F.Memo1.Handle(), {tab}, F.btnInstall.Handle(), about},
+        {"right on the tabs", true, tags, F.btnExit.Handle(), {tab, right}, F.PageControl1.Handle(), options},
+        {"right again", true, options, F.btnExit.Handle(), {tab, right}, F.PageControl1.Handle(), about},
+        {"left on the first", true, tags, F.btnExit.Handle(), {tab, left}, F.PageControl1.Handle(), tags},
+        {"Ctrl+Tab in the tags", true, tags, F.lbTags.Handle(), {ctrlTab}, large, options},
+        {"Ctrl+Shift+Tab", true, tags, F.btnInstall.Handle(), {ctrlShiftTab}, F.btnInstall.Handle(), about},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.Name);
+        const auto prepare = [&] {
+            F.btnUninstall.SetEnabled(step.Installed);
+            F.PageControl1.SetActivePage(step.Page);
+        };
+        EXPECT_EQ(FocusAfter(F.Handle(), step.From, step.Presses, prepare), step.To);
+        EXPECT_EQ(F.PageControl1.ActivePage(), step.ToPage);
     }
-    // The page control holds its pages' controls, so Tab goes from "Exit" into the active page.
-    const std::vector<HWND> expected = {F.btnUninstall.Handle(), F.btnTest.Handle(),     F.btnExit.Handle(),
-                                        F.lbTags.Handle(),       F.btnAdd.Handle(),      F.btnRemove.Handle(),
-                                        F.btnInstall.Handle(),   F.btnUninstall.Handle()};
-    EXPECT_EQ(order, expected);
-    // On the "Options" page the order is the table's too: rgSource before rgPosition.
-    F.PageControl1.SetActivePage(&F.TabSheet2);
-    at = F.btnExit.Handle();
-    std::vector<HWND> options;
-    for (int i = 0; i < 4; ++i) {
-        at = GetNextDlgTabItem(F.Handle(), at, FALSE);
-        options.push_back(GetParent(at) == F.rgSource.Handle() || GetParent(at) == F.rgPosition.Handle()
-                              ? GetParent(at)
-                              : at);
-    }
-    EXPECT_EQ(options, (std::vector<HWND>{F.rgSource.Handle(), F.edtPreviewCount.Handle(),
-                                          F.rgPosition.Handle(), F.cbShowSize.Handle()}));
     F.PageControl1.SetActivePage(&F.TabSheet1);
     F.UpdateInstallStatus();
 }

@@ -9,6 +9,7 @@
 #include "platform/text/IntConvert.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/UiTestSupport.h"
+#include "platform/ui/UserInput.h"
 
 #include <gtest/gtest.h>
 #include <shellapi.h>
@@ -475,6 +476,30 @@ TEST_F(SettingsWindowTest, RemoveTag) {
     F().btnRemoveClick(nullptr);
     EXPECT_EQ(F().lbTags.Count(), 0);
     EXPECT_TRUE(Marked());
+}
+
+// Once the "Add" dialog has gone, the keyboard is back on "Add" and goes on from there. A try that
+// another test's window disturbed (the window was no longer in the foreground) is made again.
+TEST_F(SettingsWindowTest, TheKeyboardComesBackToAddAfterItsDialog) {
+    HWND afterDialog = nullptr;
+    HWND afterShiftTab = nullptr;
+    TDialogSeen seen;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        ASSERT_TRUE(TakeKeyboard(F().Handle(), F().btnAdd.Handle()));
+        TDialogAnswerer answer({TDialogAction::Press, "Cancel"});
+        SendMessageA(F().btnAdd.Handle(), BM_CLICK, 0, 0);
+        seen = answer.Wait();
+        ProcessFor(50);
+        afterDialog = GetFocus();
+        if (GetForegroundWindow() == F().Handle() && PressKey(F().Handle(), {VK_TAB, true})) {
+            afterShiftTab = GetFocus();
+            break;
+        }
+    }
+    EXPECT_EQ(seen.Caption, "Add tag");
+    EXPECT_EQ(afterDialog, F().btnAdd.Handle());
+    EXPECT_EQ(afterShiftTab, F().lbTags.Handle());
+    EXPECT_EQ(F().lbTags.ItemList(), (std::vector<std::string>{"beach", "puppy"}));
 }
 
 TEST_F(SettingsWindowTest, ClosingAsksOnlyWithTheMarkAndThenEndsTheProgram) {

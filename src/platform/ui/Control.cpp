@@ -5,6 +5,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dpi.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/TabOrder.h"
 
 #include <commctrl.h>
 
@@ -151,6 +152,11 @@ LRESULT TControl::WndProc(UINT Message, WPARAM WParam, LPARAM LParam) {
         }
     }
     switch (Message) {
+    case WM_SETFOCUS:
+        if (TForm* form = OwnerForm(); form != nullptr && form != this) {
+            form->ControlFocused(FHandle);
+        }
+        break;
     case WM_WINDOWPOSCHANGED:
         if (!FHint.empty()) {
             if (TForm* form = OwnerForm(); form != nullptr) {
@@ -276,6 +282,15 @@ bool TControl::Enabled() const {
     return IsWindowEnabled(FHandle) != FALSE;
 }
 void TControl::SetEnabled(bool Value) {
+    // Disabled, a control loses the focus, and the keyboard would be left with none: it moves on first.
+    if (HWND focus = GetFocus(); !Value && (focus == FHandle || IsChild(FHandle, focus))) {
+        if (HWND root = GetAncestor(FHandle, GA_ROOT); root != nullptr) {
+            if (HWND next = NextTabStop(root, FHandle, true);
+                next != nullptr && next != FHandle && !IsChild(FHandle, next)) {
+                FocusTabStop(next);
+            }
+        }
+    }
     EnableWindow(FHandle, Value ? TRUE : FALSE);
 }
 

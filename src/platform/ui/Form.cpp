@@ -2,6 +2,8 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Dpi.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/TabOrder.h"
 
 #include <commctrl.h>
 
@@ -187,8 +189,85 @@ void TForm::RelayToHints(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam
     }
 }
 
+namespace {
+
+// The page control that Ctrl+Tab switches: the innermost one around the focus, else the first one shown.
+TPageControl* PageControlFor(HWND Parent, HWND Focus, TPageControl*& First) {
+    for (HWND child = GetWindow(Parent, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(child)) {
+            continue;
+        }
+        auto* pages = dynamic_cast<TPageControl*>(TControl::FromHandle(child));
+        const bool holdsFocus = child == Focus || IsChild(child, Focus);
+        if (pages != nullptr && First == nullptr) {
+            First = pages;
+        }
+        if (TPageControl* inner = PageControlFor(child, Focus, First); inner != nullptr) {
+            return inner;
+        }
+        if (pages != nullptr && holdsFocus) {
+            return pages;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool TForm::DialogKey(const MSG& Message) {
+    if (Message.message != WM_KEYDOWN || Message.wParam != VK_TAB || GetKeyState(VK_MENU) < 0) {
+        return false;
+    }
+    HWND focus = GetFocus();
+    const bool forward = GetKeyState(VK_SHIFT) >= 0;
+    if (GetKeyState(VK_CONTROL) < 0) {
+        TPageControl* first = nullptr;
+        TPageControl* pages = PageControlFor(Handle(), focus, first);
+        if (pages == nullptr) {
+            pages = first;
+        }
+        if (pages != nullptr) {
+            pages->SelectNextPage(forward);
+        }
+        return pages != nullptr;
+    }
+    // A control that takes Tab itself keeps it.
+    if (focus != nullptr &&
+        (SendMessageA(focus, WM_GETDLGCODE, Message.wParam, reinterpret_cast<LPARAM>(&Message)) &
+         DLGC_WANTTAB) != 0) {
+        return false;
+    }
+    if (HWND next = NextTabStop(Handle(), IsChild(Handle(), focus) ? focus : nullptr, forward);
+        next != nullptr) {
+        // The focus rectangle shows from now on, as the dialog manager shows it.
+        SendMessageA(Handle(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+        FocusTabStop(next);
+    }
+    return true;
+}
+
+void TForm::RestoreFocus() {
+    HWND control = FActiveControl;
+    if (control != nullptr && IsWindow(control) && IsChild(Handle(), control) && IsWindowVisible(control) &&
+        IsWindowEnabled(control)) {
+        SetFocus(control);
+    } else if (HWND first = FirstTabStop(Handle()); first != nullptr) {
+        FocusTabStop(first);
+    }
+}
+
 LRESULT TForm::WndProc(UINT Message, WPARAM WParam, LPARAM LParam) {
     switch (Message) {
+    case WM_ACTIVATE:
+        // Not the window itself, as the default would have it, but the control that had the focus.
+        if (LOWORD(WParam) != WA_INACTIVE && HIWORD(WParam) == 0) {
+            RestoreFocus();
+            return 0;
+        }
+        break;
+    case WM_SETFOCUS:
+        RestoreFocus();
+        return 0;
     case WM_CLOSE:
         Close();
         return 0;

@@ -100,30 +100,6 @@ inline HWND VisibleToolTip() {
     return found;
 }
 
-// Moves the mouse to a point of the screen as a hand on the mouse would: the system moves the cursor and
-// sends the window under it the mouse messages.
-inline void MoveMouseTo(POINT Screen) {
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dx = MulDiv(Screen.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
-    input.mi.dy = MulDiv(Screen.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
-    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    SendInput(1, &input, sizeof input);
-}
-
-// Rests the mouse on a point of the screen while the thread's messages run: the text of the tooltip that
-// shows within `Milliseconds`, or "" when none does.
-inline std::string ToolTipShownAt(POINT Screen, int Milliseconds = 3000) {
-    MoveMouseTo(Screen);
-    for (int waited = 0; waited < Milliseconds; waited += 50) {
-        PumpFor(50);
-        if (HWND tip = VisibleToolTip(); tip != nullptr) {
-            return TextOf(tip);
-        }
-    }
-    return "";
-}
-
 // What a modal dialog showed.
 struct TDialogSeen {
     bool Found = false;
