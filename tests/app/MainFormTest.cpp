@@ -273,8 +273,8 @@ TEST_F(MainFormTest, EveryHintShowsWhereTheMouseRests) {
         SCOPED_TRACE(c.Name);
         F.PageControl1.SetActivePage(c.Page);
         c.Control->SetEnabled(!c.Disabled);
-        MoveMouseTo(away);
-        for (int waited = 0; waited < 3000 && VisibleToolTip() != nullptr; waited += 50) {
+        for (int waited = 0; waited < 3000 && (waited == 0 || VisibleToolTip() != nullptr); waited += 50) {
+            MoveMouseTo(away);
             PumpFor(50);
         }
         ASSERT_EQ(VisibleToolTip(), nullptr) << "a tooltip stays after the mouse left";
@@ -319,8 +319,7 @@ TEST_F(MainFormTest, Screenshots) {
 TEST_F(MainFormTest, ShownItHasTheFocusOnTheFirstControl) {
     TfrmMain fresh;
     fresh.Show();
-    ASSERT_TRUE(Activate(fresh.Handle()));
-    EXPECT_EQ(GetFocus(), fresh.btnInstall.Handle());
+    EXPECT_EQ(FocusWhenActive(fresh.Handle()), fresh.btnInstall.Handle());
 }
 
 // Real key presses: Tab walks the window in the tables' order, the page control in its row's place and

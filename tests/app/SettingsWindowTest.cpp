@@ -479,26 +479,31 @@ TEST_F(SettingsWindowTest, RemoveTag) {
 }
 
 // Once the "Add" dialog has gone, the keyboard is back on "Add" and goes on from there. A try that
-// another test's window disturbed (the window was no longer in the foreground) is made again.
+// another test's window disturbed (it took the foreground) is made again.
 TEST_F(SettingsWindowTest, TheKeyboardComesBackToAddAfterItsDialog) {
+    TDialogSeen seen;
     HWND afterDialog = nullptr;
     HWND afterShiftTab = nullptr;
-    TDialogSeen seen;
-    for (int attempt = 0; attempt < 10; ++attempt) {
+    bool pressed = false;
+    for (int attempt = 0; attempt < Attempts && !pressed; ++attempt) {
         ASSERT_TRUE(TakeKeyboard(F().Handle(), F().btnAdd.Handle()));
         TDialogAnswerer answer({TDialogAction::Press, "Cancel"});
         SendMessageA(F().btnAdd.Handle(), BM_CLICK, 0, 0);
         seen = answer.Wait();
         ProcessFor(50);
+        if (GetForegroundWindow() != F().Handle()) {
+            continue;
+        }
         afterDialog = GetFocus();
-        if (GetForegroundWindow() == F().Handle() && PressKey(F().Handle(), {VK_TAB, true})) {
-            afterShiftTab = GetFocus();
+        if (afterDialog != F().btnAdd.Handle()) {
             break;
         }
+        pressed = PressKey(F().Handle(), {VK_TAB, true});
+        afterShiftTab = GetFocus();
     }
     EXPECT_EQ(seen.Caption, "Add tag");
     EXPECT_EQ(afterDialog, F().btnAdd.Handle());
-    EXPECT_EQ(afterShiftTab, F().lbTags.Handle());
+    EXPECT_EQ(afterShiftTab, F().lbTags.Handle()) << "Shift+Tab from Add";
     EXPECT_EQ(F().lbTags.ItemList(), (std::vector<std::string>{"beach", "puppy"}));
 }
 

@@ -82,8 +82,7 @@ protected:
 // Whether the showing itself activates the form or another window takes the activation meanwhile and
 // gives it back, the focus starts on the first control.
 TEST_F(KeyboardTest, TheFirstControlInTabOrderHasTheFocusWhenTheFormShows) {
-    ASSERT_TRUE(Activate(Window()));
-    EXPECT_EQ(GetFocus(), Form->First.Handle());
+    EXPECT_EQ(FocusWhenActive(Window()), Form->First.Handle());
 }
 
 // Tab stops at the tabs and then walks into the active page, before what follows the page control;
@@ -185,17 +184,22 @@ TEST_F(KeyboardTest, CtrlTabSwitchesPagesFromAnyControl) {
 TEST_F(KeyboardTest, TheFocusComesBackAfterADialogAndAnotherWindow) {
     HWND afterDialog = nullptr;
     HWND afterShiftTab = nullptr;
-    for (int attempt = 0; attempt < 10; ++attempt) {
+    bool pressed = false;
+    for (int attempt = 0; attempt < Attempts && !pressed; ++attempt) {
         ASSERT_TRUE(TakeKeyboard(Window(), Form->OnPage1.Handle()));
         TDialogAnswerer answer({TDialogAction::Press, "OK"});
         MessageDlg("A dialog", TMsgDlgType::mtInformation, mbOK);
         ASSERT_TRUE(answer.Wait().Found);
         ProcessFor(50);
+        if (GetForegroundWindow() != Window()) {
+            continue;
+        }
         afterDialog = GetFocus();
-        if (GetForegroundWindow() == Window() && PressKey(Window(), ShiftTab)) {
-            afterShiftTab = GetFocus();
+        if (afterDialog != Form->OnPage1.Handle()) {
             break;
         }
+        pressed = PressKey(Window(), ShiftTab);
+        afterShiftTab = GetFocus();
     }
     EXPECT_EQ(afterDialog, Form->OnPage1.Handle()) << "after the dialog";
     EXPECT_EQ(afterShiftTab, Form->Entry.Handle()) << "Shift+Tab from there";
@@ -204,7 +208,7 @@ TEST_F(KeyboardTest, TheFocusComesBackAfterADialogAndAnotherWindow) {
     other.Show();
     HWND inOther = nullptr;
     HWND back = nullptr;
-    for (int attempt = 0; attempt < 10; ++attempt) {
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
         ASSERT_TRUE(TakeKeyboard(Window(), Form->OnPage1.Handle()));
         ASSERT_TRUE(Activate(other.Handle()));
         inOther = GetFocus();

@@ -28,16 +28,29 @@ inline void MoveMouseTo(POINT Screen) {
 }
 
 // Rests the mouse on a point of the screen while the thread's messages run: the text of the tooltip that
-// shows within `Milliseconds`, or "" when none does.
+// shows within `Milliseconds`, or "" when none does. The cursor is the display's, and other tests'
+// windows appearing under it can move it (Wine hands on the X pointer's place); a rest that the cursor
+// left is made again.
 inline std::string ToolTipShownAt(POINT Screen, int Milliseconds = 3000) {
-    MoveMouseTo(Screen);
-    for (int waited = 0; waited < Milliseconds; waited += 50) {
-        PumpFor(50);
-        if (HWND tip = VisibleToolTip(); tip != nullptr) {
-            return TextOf(tip);
+    std::string shown;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        MoveMouseTo(Screen);
+        shown.clear();
+        bool stayed = true;
+        for (int waited = 0; waited < Milliseconds && shown.empty(); waited += 50) {
+            PumpFor(50);
+            POINT cursor{};
+            GetCursorPos(&cursor);
+            stayed = stayed && cursor.x == Screen.x && cursor.y == Screen.y;
+            if (HWND tip = VisibleToolTip(); tip != nullptr) {
+                shown = TextOf(tip);
+            }
+        }
+        if (stayed) {
+            break;
         }
     }
-    return "";
+    return shown;
 }
 
 // Runs the thread's messages through the application's loop, with the forms' keyboard navigation.
@@ -48,6 +61,9 @@ inline void ProcessFor(int Milliseconds) {
     }
     Application.ProcessMessages();
 }
+
+// How often a disturbed try is made again before a test gives up.
+const int Attempts = 30;
 
 // Makes `Window` the foreground window, as a click on its title bar would; false when other windows did
 // not let it within a few seconds.
@@ -62,6 +78,19 @@ inline bool Activate(HWND Window) {
         }
     }
     return false;
+}
+
+// The focus in `Window` once it is the foreground window; nullptr when other windows kept taking it.
+inline HWND FocusWhenActive(HWND Window) {
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        if (Activate(Window)) {
+            HWND focus = GetFocus();
+            if (GetForegroundWindow() == Window) {
+                return focus;
+            }
+        }
+    }
+    return nullptr;
 }
 
 // Makes `Window` the foreground window with the focus on `Control`; false when other windows did not
@@ -127,7 +156,7 @@ inline bool PressKey(HWND Window, TKeyPress Press) {
 // `Prepare` run before each try; nullptr when no try went undisturbed.
 inline HWND FocusAfter(HWND Window, HWND From, const std::vector<TKeyPress>& Presses,
                        const std::function<void()>& Prepare = {}) {
-    for (int attempt = 0; attempt < 10; ++attempt) {
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
         if (Prepare) {
             Prepare();
         }
