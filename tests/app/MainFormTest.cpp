@@ -428,6 +428,9 @@ TEST_F(MainFormTest, TheUnsavedChangesMarkShowsAsBoldTextOnScreen) {
     const int regular = TextWidthIn(button, UiFont());
     const int bold = TextWidthIn(button, UiFont({.Bold = true}));
     ASSERT_GE(bold - regular, S(8)) << "the two fonts would not tell apart";
+    // Its focus rectangle would lie just inside the measured area.
+    SetFocus(F.btnExit.Handle());
+    ASSERT_NE(GetFocus(), button);
 
     F.SetModified(false);
     EXPECT_EQ(FontOf(button).lfWeight, FW_NORMAL);
