@@ -52,7 +52,7 @@ public:
 
     // The keys that move through the form, asked by the message loop before the dialog manager's:
     // Tab and Shift+Tab through the tab order, Ctrl+Tab and Ctrl+Shift+Tab through the pages of its
-    // page control from any of its controls. True when the key was one of them.
+    // page control from any of its controls. True when it took the key.
     bool DialogKey(const MSG& Message);
     // Told by each control that gets the focus: the one that gets it back when the form is activated
     // again (after a modal dialog, or from another window).
