@@ -379,25 +379,19 @@ TEST_F(MainFormTest, TheKeyboardReachesEveryControlInTableOrder) {
     F.UpdateInstallStatus();
 }
 
-// The dark pixels that a control's text leaves on the screen, inside the control less `Inset` pixels all
-// round (its frame and focus rectangle): how many, and how wide from the first column to the last.
+// The dark pixels of text in a picture, inside an area: how many, and how wide from the first column
+// to the last.
 struct TInk {
     int Pixels = 0;
     int Width = 0;
 };
 
-TInk InkOf(const TWindowPicture& Picture, HWND Window, HWND Control, int Inset) {
-    RECT window{};
-    GetWindowRect(Window, &window);
-    RECT area{};
-    GetWindowRect(Control, &area);
-    OffsetRect(&area, -window.left, -window.top);
-    InflateRect(&area, -Inset, -Inset);
+TInk InkIn(const TWindowPicture& Picture, const RECT& Area) {
     TInk ink;
-    int first = area.right;
-    int last = area.left - 1;
-    for (int y = area.top; y < area.bottom; ++y) {
-        for (int x = area.left; x < area.right; ++x) {
+    int first = Area.right;
+    int last = Area.left - 1;
+    for (int y = Area.top; y < Area.bottom; ++y) {
+        for (int x = Area.left; x < Area.right; ++x) {
             const COLORREF colour = Picture.At(x, y);
             if (GetRValue(colour) < 0x80 && GetGValue(colour) < 0x80 && GetBValue(colour) < 0x80) {
                 ++ink.Pixels;
@@ -410,41 +404,85 @@ TInk InkOf(const TWindowPicture& Picture, HWND Window, HWND Control, int Inset) 
     return ink;
 }
 
-int TextWidthIn(HWND Window, HFONT Font) {
-    const std::string text = TextOf(Window);
-    HDC dc = GetDC(Window);
-    HGDIOBJ old = SelectObject(dc, Font);
-    SIZE size{};
-    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    SelectObject(dc, old);
-    ReleaseDC(Window, dc);
-    return size.cx;
+// A control's place in a picture of its window, less `Inset` pixels all round (its frame).
+RECT AreaOf(HWND Window, HWND Control, int Inset) {
+    RECT window{};
+    GetWindowRect(Window, &window);
+    RECT area{};
+    GetWindowRect(Control, &area);
+    OffsetRect(&area, -window.left, -window.top);
+    InflateRect(&area, -Inset, -Inset);
+    return area;
 }
 
-// The mark is what the screen shows: "Install/Save changes" drawn as wide as bold text is, and back.
+// The ink of a text drawn in black in a font on a background, as a yardstick for what the screen shows.
+TInk InkOfText(const std::string& Text, HFONT Font, COLORREF Background) {
+    TWindowPicture picture;
+    picture.Width = S(300);
+    picture.Height = S(40);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = picture.Width;
+    info.bmiHeader.biHeight = -picture.Height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    HGDIOBJ oldFont = SelectObject(dc, Font);
+    RECT all{0, 0, picture.Width, picture.Height};
+    HBRUSH brush = CreateSolidBrush(Background);
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(0, 0, 0));
+    DrawTextA(dc, Text.c_str(), -1, &all, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+    GdiFlush();
+    const size_t count = static_cast<size_t>(picture.Width) * picture.Height;
+    picture.Rgb.resize(count * 3);
+    const auto* pixels = static_cast<const uint8_t*>(bits);
+    for (size_t i = 0; i < count; ++i) {
+        picture.Rgb[i * 3] = pixels[i * 4 + 2];
+        picture.Rgb[i * 3 + 1] = pixels[i * 4 + 1];
+        picture.Rgb[i * 3 + 2] = pixels[i * 4];
+    }
+    SelectObject(dc, oldFont);
+    SelectObject(dc, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return InkIn(picture, all);
+}
+
+// The mark is what the screen shows: "Install/Save changes" drawn as wide and as dark as bold text is,
+// and back.
 TEST_F(MainFormTest, TheUnsavedChangesMarkShowsAsBoldTextOnScreen) {
     HWND window = F.Handle();
     HWND button = F.btnInstall.Handle();
-    const int regular = TextWidthIn(button, UiFont());
-    const int bold = TextWidthIn(button, UiFont({.Bold = true}));
-    ASSERT_GE(bold - regular, S(8)) << "the two fonts would not tell apart";
     // Its focus rectangle would lie just inside the measured area.
     SetFocus(F.btnExit.Handle());
     ASSERT_NE(GetFocus(), button);
+    const RECT area = AreaOf(window, button, S(4));
 
     F.SetModified(false);
     EXPECT_EQ(FontOf(button).lfWeight, FW_NORMAL);
-    const TInk plain = InkOf(CaptureWindow(window), window, button, S(4));
+    const TWindowPicture before = CaptureWindow(window);
+    const TInk plain = InkIn(before, area);
     F.SetModified(true);
     EXPECT_EQ(F.btnInstall.FontStyle(), TFontStyles{.Bold = true});
     EXPECT_EQ(FontOf(button).lfWeight, FW_BOLD);
     const TScreenshot shot = SaveScreenshot(window, "settings-marked");
-    const TInk marked = InkOf(shot.Picture, window, button, S(4));
+    const TInk marked = InkIn(shot.Picture, area);
     F.SetModified(false);
-    const TInk cleared = InkOf(CaptureWindow(window), window, button, S(4));
+    const TInk cleared = InkIn(CaptureWindow(window), area);
 
-    EXPECT_NEAR(plain.Width, regular, 3);
-    EXPECT_NEAR(marked.Width, bold, 3);
+    // The same text drawn here on the button's own background, in each font.
+    const COLORREF background = before.At(area.left, area.top);
+    const TInk regular = InkOfText(TextOf(button), UiFont(), background);
+    const TInk bold = InkOfText(TextOf(button), UiFont({.Bold = true}), background);
+    ASSERT_GE(bold.Width - regular.Width, S(6)) << "the two fonts would not tell apart";
+    EXPECT_NEAR(plain.Width, regular.Width, 2);
+    EXPECT_NEAR(marked.Width, bold.Width, 2);
     EXPECT_GT(marked.Pixels, plain.Pixels * 5 / 4) << "bold strokes are thicker";
     EXPECT_EQ(cleared.Width, plain.Width);
     EXPECT_EQ(cleared.Pixels, plain.Pixels);
