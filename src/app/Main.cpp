@@ -232,9 +232,9 @@ void TfrmMain::LoadSettings() {
     }
 }
 
-void TfrmMain::InstallToStartup() {
+TInstallOutcome TfrmMain::InstallToStartup() {
     if (lbTags.Count() == 0) {
-        return;
+        return TInstallOutcome::NoTags;
     }
     const std::string folder = GetSpecialFolderPath(CSIDL_STARTUP);
     // One command-line argument whatever the tags hold; longer than the shortcut reads back, the last
@@ -242,14 +242,15 @@ void TfrmMain::InstallToStartup() {
     const std::string arguments = BuildShortcutArguments(BuildSettings());
     if (!ShortcutArgumentsFit(arguments)) {
         MessageDlg(TooLongForShortcut, TMsgDlgType::mtWarning, mbOK);
-        return;
+        return TInstallOutcome::TagsTooLong;
     }
-    if (CreateLinkInFolder(Application.Title, folder, ExecutablePath(), arguments, ShortcutDescription)) {
-        UpdateInstallStatus();
-        SetModified(false);
-    } else {
+    if (!CreateLinkInFolder(Application.Title, folder, ExecutablePath(), arguments, ShortcutDescription)) {
         ShowMessage(InstallFailed);
+        return TInstallOutcome::NotWritten;
     }
+    UpdateInstallStatus();
+    SetModified(false);
+    return TInstallOutcome::Installed;
 }
 
 void TfrmMain::UpdateInstallStatus() {
@@ -344,7 +345,11 @@ void TfrmMain::FormCloseQuery(TObject* Sender, bool& CanClose) {
     switch (MessageDlg("You have unsaved changes. Save before exiting?", TMsgDlgType::mtConfirmation,
                        mbYes | mbNo | mbCancel)) {
     case mrYes:
-        InstallToStartup();
+        // Refused as too long, the tags wait in the window for the user to remove some, as the warning
+        // asks; closing would lose them. Any other outcome lets the close go on.
+        if (InstallToStartup() == TInstallOutcome::TagsTooLong) {
+            CanClose = false;
+        }
         break;
     case mrNo:
         break;

@@ -16,6 +16,9 @@
 
 #include <string>
 
+// What an install came to. Tags too long for the shortcut are refused: only the user can shorten them.
+enum class TInstallOutcome { Installed, NoTags, TagsTooLong, NotWritten };
+
 class TfrmMain : public TForm {
 public:
     TfrmMain();
@@ -70,8 +73,9 @@ public:
     void ParseSettings(const std::string& S);
     // Applies the startup shortcut's settings, when there is a shortcut with a target.
     void LoadSettings();
-    // Writes the startup shortcut with the current settings; says itself when it cannot.
-    void InstallToStartup();
+    // Writes the startup shortcut with the current settings; says itself when it cannot, except with
+    // no tag at all.
+    TInstallOutcome InstallToStartup();
     // Shows whether the startup shortcut exists.
     void UpdateInstallStatus();
     // The unsaved-changes mark: Install's font is bold while set.

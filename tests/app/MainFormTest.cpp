@@ -5,10 +5,12 @@
 #include "platform/Settings.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screenshot.h"
+#include "platform/ui/UserInput.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace uitest;
@@ -218,35 +220,80 @@ TEST_F(MainFormTest, PagesTagsOptionsAboutWithTagsActive) {
     EXPECT_FALSE(IsWindowVisible(F.TabSheet3.Handle()));
 }
 
-TEST_F(MainFormTest, Hints) {
-    HWND tips = F.HintWindow();
-    ASSERT_NE(tips, nullptr);
-    EXPECT_EQ(ClassOf(tips), "tooltips_class32");
-    EXPECT_EQ(GetWindow(tips, GW_OWNER), F.Handle());
+// The mouse resting on a control with a hint shows it as a tooltip, also while the control is disabled
+// (as "Remove from startup" is whenever the program is not installed); a control without one shows none.
+TEST_F(MainFormTest, EveryHintShowsWhereTheMouseRests) {
+    HWND window = F.Handle();
+    ASSERT_NE(F.HintWindow(), nullptr);
+    EXPECT_EQ(GetWindow(F.HintWindow(), GW_OWNER), window);
+    // Other tests' windows open in the middle of the display: this one waits in a corner, on top.
+    SetWindowPos(window, HWND_TOPMOST, S(16), S(16), 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+    const POINT centre{-1, -1};
     const struct {
-        const TControl* Control;
-        const char* Hint;
-    } hints[] = {
-        {&F.btnInstall, "Make Lumaro change your wallpaper automatically when you start your PC"},
-        {&F.btnUninstall, "Stop Lumaro from running when your PC is started"},
-        {&F.TabSheet1, "Edit Flickr tags"},
-        {&F.lbTags, "Flickr images with any of these tags will be chosen"},
-        {&F.rgSource, "Size of image to download from Flickr"},
-        {&F.GroupBox2, "Time to show preview window"},
-        {&F.edtPreviewCount, "0 = no preview window"},
-        {&F.previewCount, "0 = no preview window"},
-        {&F.rgPosition, "Wallpaper position on desktop"},
-        {&F.GroupBox4, "Display wallpaper dimensions in preview window"},
-        {&F.lblHyperlink, "Visit the Lumaro homepage"},
-        {&F.btnTest, "(none)"},
-        {&F.btnExit, "(none)"},
-        {&F.cbShowSize, "(none)"},
+        const char* Name;
+        TControl* Control;
+        TTabSheet* Page;
+        POINT At; // in the control, at 96 DPI
+        bool Disabled;
+        const char* Hint; // "": no tooltip
+    } cases[] = {
+        {"Install", &F.btnInstall, &F.TabSheet1, centre, false,
+         "Make Lumaro change your wallpaper automatically when you start your PC"},
+        {"Remove, disabled", &F.btnUninstall, &F.TabSheet1, centre, true,
+         "Stop Lumaro from running when your PC is started"},
+        {"Remove", &F.btnUninstall, &F.TabSheet1, centre, false,
+         "Stop Lumaro from running when your PC is started"},
+        {"the Tags page", &F.TabSheet1, &F.TabSheet1, {260, 120}, false, "Edit Flickr tags"},
+        {"the tags", &F.lbTags, &F.TabSheet1, centre, false,
+         "Flickr images with any of these tags will be chosen"},
+        {"the tags, disabled, on a page with a hint of its own", &F.lbTags, &F.TabSheet1, centre, true,
+         "Flickr images with any of these tags will be chosen"},
+        {"Add", &F.btnAdd, &F.TabSheet1, centre, false, ""},
+        {"Source size, on an item", &F.rgSource, &F.TabSheet2, centre, false,
+         "Size of image to download from Flickr"},
+        {"Countdown time", &F.GroupBox2, &F.TabSheet2, {8, 45}, false, "Time to show preview window"},
+        {"the countdown", &F.edtPreviewCount, &F.TabSheet2, centre, false, "0 = no preview window"},
+        {"the countdown's arrows", &F.previewCount, &F.TabSheet2, centre, false, "0 = no preview window"},
+        {"Position, on an item", &F.rgPosition, &F.TabSheet2, centre, false, "Wallpaper position on desktop"},
+        {"Preview info",
+         &F.GroupBox4,
+         &F.TabSheet2,
+         {60, 37},
+         false,
+         "Display wallpaper dimensions in preview window"},
+        {"Show size", &F.cbShowSize, &F.TabSheet2, centre, false, ""},
+        {"the link", &F.lblHyperlink, &F.TabSheet3, centre, false, "Visit the Lumaro homepage"},
+        {"Change Wallpaper Now", &F.btnTest, &F.TabSheet1, centre, false, ""},
     };
-    for (const auto& h : hints) {
-        EXPECT_EQ(ToolTipOf(tips, h.Control->Handle()), h.Hint);
+    // "Exit" has no hint: resting there lets a tooltip from before go.
+    RECT exit{};
+    GetWindowRect(F.btnExit.Handle(), &exit);
+    const POINT away{(exit.left + exit.right) / 2, (exit.top + exit.bottom) / 2};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        F.PageControl1.SetActivePage(c.Page);
+        c.Control->SetEnabled(!c.Disabled);
+        for (int waited = 0; waited < 3000 && (waited == 0 || VisibleToolTip() != nullptr); waited += 50) {
+            MoveMouseTo(away);
+            PumpFor(50);
+        }
+        ASSERT_EQ(VisibleToolTip(), nullptr) << "a tooltip stays after the mouse left";
+        RECT bounds{};
+        GetWindowRect(c.Control->Handle(), &bounds);
+        const POINT at = c.At.x < 0
+                             ? POINT{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2}
+                             : POINT{bounds.left + S(c.At.x), bounds.top + S(c.At.y)};
+        EXPECT_EQ(ToolTipShownAt(at), c.Hint);
+        c.Control->SetEnabled(true);
     }
-    EXPECT_EQ(ToolTipOf(tips, F.rgSource.ButtonHandle(2)), "Size of image to download from Flickr");
-    EXPECT_EQ(ToolTipOf(tips, F.rgPosition.ButtonHandle(0)), "Wallpaper position on desktop");
+    MoveMouseTo(away);
+    PumpFor(200);
+    F.PageControl1.SetActivePage(&F.TabSheet1);
+    F.UpdateInstallStatus();
+    // Back in the middle, as shown.
+    SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    F.Hide();
+    F.Show();
 }
 
 // Pictures of the three pages for a person to look at, in the build tree's screenshots folder.
@@ -268,46 +315,177 @@ TEST_F(MainFormTest, Screenshots) {
     F.PageControl1.SetActivePage(&F.TabSheet1);
 }
 
-// The dialog manager's own walk, which Tab follows; it needs no keyboard focus, which other windows on
-// the same display may hold.
-TEST_F(MainFormTest, TabMovesThroughTheControlsInTableOrder) {
-    F.PageControl1.SetActivePage(&F.TabSheet1);
-    // As when installed: Tab passes over a disabled Remove.
-    F.btnUninstall.SetEnabled(true);
-    std::vector<HWND> order;
-    HWND at = F.btnInstall.Handle();
-    for (int i = 0; i < 8; ++i) {
-        at = GetNextDlgTabItem(F.Handle(), at, FALSE);
-        order.push_back(at);
+// A settings window shows with the focus on "Install/Save changes", the first control in tab order.
+TEST_F(MainFormTest, ShownItHasTheFocusOnTheFirstControl) {
+    TfrmMain fresh;
+    fresh.Show();
+    EXPECT_EQ(FocusWhenActive(fresh.Handle()), fresh.btnInstall.Handle());
+}
+
+// Real key presses: Tab walks the window in the tables' order, the page control in its row's place and
+// then the page it shows; the arrow keys on the tabs (reached with Tab) and Ctrl+Tab from anywhere
+// switch pages.
+TEST_F(MainFormTest, TheKeyboardReachesEveryControlInTableOrder) {
+    const TKeyPress tab{VK_TAB}, shiftTab{VK_TAB, true}, ctrlTab{VK_TAB, false, true},
+        ctrlShiftTab{VK_TAB, true, true}, left{VK_LEFT}, right{VK_RIGHT};
+    TTabSheet* const tags = &F.TabSheet1;
+    TTabSheet* const options = &F.TabSheet2;
+    TTabSheet* const about = &F.TabSheet3;
+    const HWND large = F.rgSource.ButtonHandle(1);
+    const HWND stretch = F.rgPosition.ButtonHandle(1);
+    const struct {
+        const char* Name;
+        bool Installed; // "Remove from startup" enabled
+        TTabSheet* Page;
+        HWND From;
+        std::vector<TKeyPress> Presses;
+        HWND To;
+        TTabSheet* ToPage;
+    } steps[] = {
+        {"Install", true, tags, F.btnInstall.Handle(), {tab}, F.btnUninstall.Handle(), tags},
+        {"Remove", true, tags, F.btnUninstall.Handle(), {tab}, F.btnTest.Handle(), tags},
+        {"Change Wallpaper Now", true, tags, F.btnTest.Handle(), {tab}, F.btnExit.Handle(), tags},
+        {"Exit", true, tags, F.btnExit.Handle(), {tab}, F.PageControl1.Handle(), tags},
+        {"the tabs", true, tags, F.PageControl1.Handle(), {tab}, F.lbTags.Handle(), tags},
+        {"the tags", true, tags, F.lbTags.Handle(), {tab}, F.btnAdd.Handle(), tags},
+        {"Add", true, tags, F.btnAdd.Handle(), {tab}, F.btnRemove.Handle(), tags},
+        {"Remove a tag", true, tags, F.btnRemove.Handle(), {tab}, F.btnInstall.Handle(), tags},
+        {"back from Install", true, tags, F.btnInstall.Handle(), {shiftTab}, F.btnRemove.Handle(), tags},
+        {"back from the tags", true, tags, F.lbTags.Handle(), {shiftTab}, F.PageControl1.Handle(), tags},
+        {"Install, not installed", false, tags, F.btnInstall.Handle(), {tab}, F.btnTest.Handle(), tags},
+        {"the tabs of Options", true, options, F.PageControl1.Handle(), {tab}, large, options},
+        {"Source size", true, options, large, {tab}, F.edtPreviewCount.Handle(), options},
+        {"the countdown", true, options, F.edtPreviewCount.Handle(), {tab}, stretch, options},
+        {"Position", true, options, stretch, {tab}, F.cbShowSize.Handle(), options},
+        {"Show size", true, options, F.cbShowSize.Handle(), {tab}, F.btnInstall.Handle(), options},
+        {"the tabs of About", true, about, F.PageControl1.Handle(), {tab}, F.Memo1.Handle(), about},
+        {"the notice", true, about, F.Memo1.Handle(), {tab}, F.btnInstall.Handle(), about},
+        {"right on the tabs", true, tags, F.btnExit.Handle(), {tab, right}, F.PageControl1.Handle(), options},
+        {"right again", true, options, F.btnExit.Handle(), {tab, right}, F.PageControl1.Handle(), about},
+        {"left on the first", true, tags, F.btnExit.Handle(), {tab, left}, F.PageControl1.Handle(), tags},
+        {"Ctrl+Tab in the tags", true, tags, F.lbTags.Handle(), {ctrlTab}, large, options},
+        {"Ctrl+Shift+Tab", true, tags, F.btnInstall.Handle(), {ctrlShiftTab}, F.btnInstall.Handle(), about},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.Name);
+        const auto prepare = [&] {
+            F.btnUninstall.SetEnabled(step.Installed);
+            F.PageControl1.SetActivePage(step.Page);
+        };
+        EXPECT_EQ(FocusAfter(F.Handle(), step.From, step.Presses, prepare), step.To);
+        EXPECT_EQ(F.PageControl1.ActivePage(), step.ToPage);
     }
-    // The page control holds its pages' controls, so Tab goes from "Exit" into the active page.
-    const std::vector<HWND> expected = {F.btnUninstall.Handle(), F.btnTest.Handle(),     F.btnExit.Handle(),
-                                        F.lbTags.Handle(),       F.btnAdd.Handle(),      F.btnRemove.Handle(),
-                                        F.btnInstall.Handle(),   F.btnUninstall.Handle()};
-    EXPECT_EQ(order, expected);
-    // On the "Options" page the order is the table's too: rgSource before rgPosition.
-    F.PageControl1.SetActivePage(&F.TabSheet2);
-    at = F.btnExit.Handle();
-    std::vector<HWND> options;
-    for (int i = 0; i < 4; ++i) {
-        at = GetNextDlgTabItem(F.Handle(), at, FALSE);
-        options.push_back(GetParent(at) == F.rgSource.Handle() || GetParent(at) == F.rgPosition.Handle()
-                              ? GetParent(at)
-                              : at);
-    }
-    EXPECT_EQ(options, (std::vector<HWND>{F.rgSource.Handle(), F.edtPreviewCount.Handle(),
-                                          F.rgPosition.Handle(), F.cbShowSize.Handle()}));
     F.PageControl1.SetActivePage(&F.TabSheet1);
     F.UpdateInstallStatus();
 }
 
-TEST_F(MainFormTest, TheUnsavedChangesMarkIsInstallsBoldFont) {
+// The dark pixels of text in a picture, inside an area: how many, and how wide from the first column
+// to the last.
+struct TInk {
+    int Pixels = 0;
+    int Width = 0;
+};
+
+TInk InkIn(const TWindowPicture& Picture, const RECT& Area) {
+    TInk ink;
+    int first = Area.right;
+    int last = Area.left - 1;
+    for (int y = Area.top; y < Area.bottom; ++y) {
+        for (int x = Area.left; x < Area.right; ++x) {
+            const COLORREF colour = Picture.At(x, y);
+            if (GetRValue(colour) < 0x80 && GetGValue(colour) < 0x80 && GetBValue(colour) < 0x80) {
+                ++ink.Pixels;
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+    }
+    ink.Width = last >= first ? last - first + 1 : 0;
+    return ink;
+}
+
+// A control's place in a picture of its window, less `Inset` pixels all round (its frame).
+RECT AreaOf(HWND Window, HWND Control, int Inset) {
+    RECT window{};
+    GetWindowRect(Window, &window);
+    RECT area{};
+    GetWindowRect(Control, &area);
+    OffsetRect(&area, -window.left, -window.top);
+    InflateRect(&area, -Inset, -Inset);
+    return area;
+}
+
+// The ink of a text drawn in black in a font on a background, as a yardstick for what the screen shows.
+TInk InkOfText(const std::string& Text, HFONT Font, COLORREF Background) {
+    TWindowPicture picture;
+    picture.Width = S(300);
+    picture.Height = S(40);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = picture.Width;
+    info.bmiHeader.biHeight = -picture.Height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    HGDIOBJ oldFont = SelectObject(dc, Font);
+    RECT all{0, 0, picture.Width, picture.Height};
+    HBRUSH brush = CreateSolidBrush(Background);
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(0, 0, 0));
+    DrawTextA(dc, Text.c_str(), -1, &all, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+    GdiFlush();
+    const size_t count = static_cast<size_t>(picture.Width) * picture.Height;
+    picture.Rgb.resize(count * 3);
+    const auto* pixels = static_cast<const uint8_t*>(bits);
+    for (size_t i = 0; i < count; ++i) {
+        picture.Rgb[i * 3] = pixels[i * 4 + 2];
+        picture.Rgb[i * 3 + 1] = pixels[i * 4 + 1];
+        picture.Rgb[i * 3 + 2] = pixels[i * 4];
+    }
+    SelectObject(dc, oldFont);
+    SelectObject(dc, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return InkIn(picture, all);
+}
+
+// The mark is what the screen shows: "Install/Save changes" drawn as wide and as dark as bold text is,
+// and back.
+TEST_F(MainFormTest, TheUnsavedChangesMarkShowsAsBoldTextOnScreen) {
+    HWND window = F.Handle();
+    HWND button = F.btnInstall.Handle();
+    // Its focus rectangle would lie just inside the measured area.
+    SetFocus(F.btnExit.Handle());
+    ASSERT_NE(GetFocus(), button);
+    const RECT area = AreaOf(window, button, S(4));
+
+    F.SetModified(false);
+    EXPECT_EQ(FontOf(button).lfWeight, FW_NORMAL);
+    const TWindowPicture before = CaptureWindow(window);
+    const TInk plain = InkIn(before, area);
     F.SetModified(true);
     EXPECT_EQ(F.btnInstall.FontStyle(), TFontStyles{.Bold = true});
-    EXPECT_EQ(FontOf(F.btnInstall.Handle()).lfWeight, FW_BOLD);
+    EXPECT_EQ(FontOf(button).lfWeight, FW_BOLD);
+    const TScreenshot shot = SaveScreenshot(window, "settings-marked");
+    const TInk marked = InkIn(shot.Picture, area);
     F.SetModified(false);
-    EXPECT_EQ(F.btnInstall.FontStyle(), TFontStyles{});
-    EXPECT_EQ(FontOf(F.btnInstall.Handle()).lfWeight, FW_NORMAL);
+    const TInk cleared = InkIn(CaptureWindow(window), area);
+
+    // The same text drawn here on the button's own background, in each font.
+    const COLORREF background = before.At(area.left, area.top);
+    const TInk regular = InkOfText(TextOf(button), UiFont(), background);
+    const TInk bold = InkOfText(TextOf(button), UiFont({.Bold = true}), background);
+    ASSERT_GE(bold.Width - regular.Width, S(6)) << "the two fonts would not tell apart";
+    EXPECT_NEAR(plain.Width, regular.Width, 2);
+    EXPECT_NEAR(marked.Width, bold.Width, 2);
+    EXPECT_GT(marked.Pixels, plain.Pixels * 5 / 4) << "bold strokes are thicker";
+    EXPECT_EQ(cleared.Width, plain.Width);
+    EXPECT_EQ(cleared.Pixels, plain.Pixels);
 }
 
 } // namespace

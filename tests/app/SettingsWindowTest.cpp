@@ -9,6 +9,7 @@
 #include "platform/text/IntConvert.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/UiTestSupport.h"
+#include "platform/ui/UserInput.h"
 
 #include <gtest/gtest.h>
 #include <shellapi.h>
@@ -477,42 +478,116 @@ TEST_F(SettingsWindowTest, RemoveTag) {
     EXPECT_TRUE(Marked());
 }
 
+// Once the "Add" dialog has gone, the keyboard is back on "Add" and goes on from there. A try that
+// another test's window disturbed (it took the foreground) is made again.
+TEST_F(SettingsWindowTest, TheKeyboardComesBackToAddAfterItsDialog) {
+    TDialogSeen seen;
+    HWND afterDialog = nullptr;
+    HWND afterShiftTab = nullptr;
+    bool pressed = false;
+    for (int attempt = 0; attempt < Attempts && !pressed; ++attempt) {
+        ASSERT_TRUE(TakeKeyboard(F().Handle(), F().btnAdd.Handle()));
+        TDialogAnswerer answer({TDialogAction::Press, "Cancel"});
+        SendMessageA(F().btnAdd.Handle(), BM_CLICK, 0, 0);
+        seen = answer.Wait();
+        ProcessFor(50);
+        if (GetForegroundWindow() != F().Handle()) {
+            continue;
+        }
+        afterDialog = GetFocus();
+        if (afterDialog != F().btnAdd.Handle()) {
+            break;
+        }
+        pressed = PressKey(F().Handle(), {VK_TAB, true});
+        afterShiftTab = GetFocus();
+    }
+    EXPECT_EQ(seen.Caption, "Add tag");
+    EXPECT_EQ(afterDialog, F().btnAdd.Handle());
+    EXPECT_EQ(afterShiftTab, F().lbTags.Handle()) << "Shift+Tab from Add";
+    EXPECT_EQ(F().lbTags.ItemList(), (std::vector<std::string>{"beach", "puppy"}));
+}
+
+// Through the close query: the question comes with the mark only; Yes saves, then the program ends,
+// whether the shortcut was written or not, except when the tags are too long for it: the user is told
+// to remove some, and the window stays, marked, so that they can.
 TEST_F(SettingsWindowTest, ClosingAsksOnlyWithTheMarkAndThenEndsTheProgram) {
+    const std::vector<std::string> tooLong = {std::string(125, 'a'), std::string(125, 'b'), "zebra"};
+    const char* const earlier = "\"5#0#0#0#old\"";
     const struct {
         const char* Name;
         bool Mark;
         std::vector<std::string> Tags;
+        bool Held;          // an earlier shortcut is there, held open so that it cannot be replaced
         const char* Answer; // nullptr: no question expected
+        const char* Then;   // the message that follows the answer; nullptr: none
         bool Ends;
-        bool Writes;
+        const char* Arguments; // the shortcut's afterwards; nullptr: no shortcut
+        bool MarkAfter;
     } cases[] = {
-        {"no mark", false, {"beach"}, nullptr, true, false},
-        {"Cancel", true, {"beach"}, "Cancel", false, false},
-        {"No", true, {"beach"}, "&No", true, false},
-        {"Yes", true, {"beach"}, "&Yes", true, true},
-        {"Yes without tags", true, {}, "&Yes", true, false},
+        {"no mark", false, {"beach"}, false, nullptr, nullptr, true, nullptr, false},
+        {"Cancel", true, {"beach"}, false, "Cancel", nullptr, false, nullptr, true},
+        {"No", true, {"beach"}, false, "&No", nullptr, true, nullptr, true},
+        {"Yes", true, {"beach"}, false, "&Yes", nullptr, true, "\"10#1#1#0#beach\"", false},
+        {"Yes without tags", true, {}, false, "&Yes", nullptr, true, nullptr, true},
+        {"Yes, not written",
+         true,
+         {"beach"},
+         true,
+         "&Yes",
+         "Could not set Lumaro up to startup automatically. Sorry.",
+         true,
+         earlier,
+         true},
+        {"Yes, tags too long", true, tooLong, false, "&Yes",
+         "The tags are too long to be kept in the startup shortcut. Remove some tags and try again.", false,
+         nullptr, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         DeleteFileA(Shortcut.c_str());
+        HANDLE held = INVALID_HANDLE_VALUE;
+        if (c.Held) {
+            ASSERT_TRUE(CreateLinkInFolder(Application.Title, GetSpecialFolderPath(CSIDL_STARTUP), ExePath(),
+                                           earlier, "Lumaro"));
+            held = CreateFileA(Shortcut.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+            ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        }
         Apply({10, 1, 1, false, c.Tags});
         F().SetModified(c.Mark);
         F().Show();
-        // Where no question is expected, one that comes all the same is cancelled and reported.
-        TDialogAnswerer answer({TDialogAction::Press, c.Answer != nullptr ? c.Answer : "Cancel"});
+        // Where no question is expected, one that comes all the same is cancelled and reported; the
+        // message after the answer is looked for only once the question has gone.
+        TDialogSeen seen;
+        TDialogSeen then;
+        std::thread user([&] {
+            seen = TDialogAnswerer({TDialogAction::Press, c.Answer != nullptr ? c.Answer : "Cancel"}).Wait();
+            if (c.Then != nullptr) {
+                then = TDialogAnswerer({TDialogAction::Press, "OK"}).Wait();
+            }
+        });
         // Sent, not posted: a message pump would take the quit request away.
         SendMessageA(F().Handle(), WM_CLOSE, 0, 0);
-        const TDialogSeen seen = answer.Wait();
+        user.join();
+        if (held != INVALID_HANDLE_VALUE) {
+            CloseHandle(held);
+        }
         EXPECT_EQ(TakeQuit(), c.Ends);
         EXPECT_EQ(IsWindowVisible(F().Handle()) != FALSE, !c.Ends);
-        EXPECT_EQ(Exists(Shortcut), c.Writes);
-        EXPECT_EQ(Marked(), c.Mark && !c.Writes);
+        EXPECT_EQ(Exists(Shortcut), c.Arguments != nullptr);
+        if (c.Arguments != nullptr) {
+            EXPECT_EQ(ReadShortcut().Arguments, c.Arguments);
+        }
+        EXPECT_EQ(Marked(), c.MarkAfter);
+        EXPECT_EQ(F().lbTags.ItemList(), c.Tags) << "the window keeps its settings";
         EXPECT_EQ(seen.Found, c.Answer != nullptr);
         if (c.Answer != nullptr) {
             EXPECT_EQ(seen.Caption, "Confirm");
             EXPECT_EQ(seen.Texts, std::vector<std::string>{"You have unsaved changes. Save before exiting?"});
             EXPECT_EQ(seen.Buttons, (std::vector<std::string>{"&Yes", "&No", "Cancel"}));
             EXPECT_EQ(seen.DefaultButton, "&Yes");
+        }
+        if (c.Then != nullptr) {
+            EXPECT_EQ(then.Texts, std::vector<std::string>{c.Then});
         }
     }
     F().Show();

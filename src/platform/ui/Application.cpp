@@ -60,7 +60,7 @@ bool TApplication::HandleMessage(MSG& Message) {
     HWND root = Message.hwnd != nullptr ? GetAncestor(Message.hwnd, GA_ROOT) : nullptr;
     if (root != nullptr) {
         for (TForm* form : FForms) {
-            if (form->Handle() == root && IsDialogMessageA(root, &Message)) {
+            if (form->Handle() == root && (form->DialogKey(Message) || IsDialogMessageA(root, &Message))) {
                 return true;
             }
         }

@@ -5,6 +5,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dpi.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/TabOrder.h"
 
 #include <commctrl.h>
 
@@ -143,7 +144,26 @@ LRESULT TControl::DefaultProc(UINT Message, WPARAM WParam, LPARAM LParam) {
 }
 
 LRESULT TControl::WndProc(UINT Message, WPARAM WParam, LPARAM LParam) {
+    if (Message >= WM_MOUSEFIRST && Message <= WM_MOUSELAST) {
+        // Every window of a form tells its tooltips where the mouse is, a disabled control's parent
+        // included: that is where the mouse messages go over a disabled control.
+        if (TForm* form = OwnerForm(); form != nullptr) {
+            form->RelayToHints(FHandle, Message, WParam, LParam);
+        }
+    }
     switch (Message) {
+    case WM_SETFOCUS:
+        if (TForm* form = OwnerForm(); form != nullptr && form != this) {
+            form->ControlFocused(FHandle);
+        }
+        break;
+    case WM_WINDOWPOSCHANGED:
+        if (!FHint.empty()) {
+            if (TForm* form = OwnerForm(); form != nullptr) {
+                form->MoveToolHint(FHandle);
+            }
+        }
+        break;
     case WM_COMMAND:
         if (TControl* child = FromHandle(reinterpret_cast<HWND>(LParam)); child != nullptr && child != this) {
             child->CommandNotify(HIWORD(WParam));
@@ -176,15 +196,23 @@ LRESULT TControl::WndProc(UINT Message, WPARAM WParam, LPARAM LParam) {
             return 0;
         }
         break;
-    case WM_PRINTCLIENT:
-        // Themed children (group boxes) ask their parent to draw the background beneath them.
+    case WM_PRINTCLIENT: {
+        // Themed children (group boxes, push buttons) ask their parent to draw the background beneath
+        // them into their own DC, between selecting their font and drawing their text.
+        HDC dc = reinterpret_cast<HDC>(WParam);
         if (!FSubclassed) {
             RECT client{};
             GetClientRect(FHandle, &client);
-            FillRect(reinterpret_cast<HDC>(WParam), &client, GetSysColorBrush(COLOR_BTNFACE));
+            FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
             return 0;
         }
-        break;
+        // A system control paints itself there with its own font selected and leaves it so: the child
+        // would draw its text in the parent's font. The DC goes back as the child handed it over.
+        const int saved = SaveDC(dc);
+        const LRESULT result = DefaultProc(Message, WParam, LParam);
+        RestoreDC(dc, saved);
+        return result;
+    }
     case WM_GETFONT:
         if (!FSubclassed) {
             return reinterpret_cast<LRESULT>(UiFont(FFontStyle));
@@ -254,6 +282,15 @@ bool TControl::Enabled() const {
     return IsWindowEnabled(FHandle) != FALSE;
 }
 void TControl::SetEnabled(bool Value) {
+    // Disabled, a control loses the focus, and the keyboard would be left with none: it moves on first.
+    if (HWND focus = GetFocus(); !Value && (focus == FHandle || IsChild(FHandle, focus))) {
+        if (HWND root = GetAncestor(FHandle, GA_ROOT); root != nullptr) {
+            if (HWND next = NextTabStop(root, FHandle, true);
+                next != nullptr && next != FHandle && !IsChild(FHandle, next)) {
+                FocusTabStop(next);
+            }
+        }
+    }
     EnableWindow(FHandle, Value ? TRUE : FALSE);
 }
 

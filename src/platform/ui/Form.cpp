@@ -2,6 +2,8 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Dpi.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/TabOrder.h"
 
 #include <commctrl.h>
 
@@ -127,6 +129,32 @@ void TForm::Close() {
     }
 }
 
+namespace {
+
+// Each hinted control has two tools: one over its own window, and one over its place in its parent's
+// window, which gets the mouse messages instead while the control is disabled. The second goes by the
+// control's identifier, so that the two never pass for each other.
+TTTOOLINFOA WindowTool(HWND Form, HWND Control) {
+    TTTOOLINFOA tool{};
+    tool.cbSize = TTTOOLINFOA_V2_SIZE;
+    tool.uFlags = TTF_IDISHWND;
+    tool.hwnd = Form;
+    tool.uId = reinterpret_cast<UINT_PTR>(Control);
+    return tool;
+}
+
+TTTOOLINFOA PlaceTool(HWND Control) {
+    TTTOOLINFOA tool{};
+    tool.cbSize = TTTOOLINFOA_V2_SIZE;
+    tool.hwnd = GetParent(Control);
+    tool.uId = static_cast<UINT_PTR>(GetDlgCtrlID(Control));
+    GetWindowRect(Control, &tool.rect);
+    MapWindowPoints(nullptr, tool.hwnd, reinterpret_cast<POINT*>(&tool.rect), 2);
+    return tool;
+}
+
+} // namespace
+
 void TForm::SetToolHint(HWND Control, const std::string& Text) {
     if (!FHintWindow) {
         FHintWindow.Reset(CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
@@ -135,21 +163,111 @@ void TForm::SetToolHint(HWND Control, const std::string& Text) {
                                           GetModuleHandleA(nullptr), nullptr));
         SendMessageA(FHintWindow.Get(), TTM_SETMAXTIPWIDTH, 0, Scale(300));
     }
-    TTTOOLINFOA tool{};
-    tool.cbSize = TTTOOLINFOA_V2_SIZE;
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = Handle();
-    tool.uId = reinterpret_cast<UINT_PTR>(Control);
-    SendMessageA(FHintWindow.Get(), TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
-    if (!Text.empty()) {
-        std::string text = Text;
-        tool.lpszText = text.data();
-        SendMessageA(FHintWindow.Get(), TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    std::string text = Text;
+    for (TTTOOLINFOA tool : {WindowTool(Handle(), Control), PlaceTool(Control)}) {
+        SendMessageA(FHintWindow.Get(), TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+        if (!text.empty()) {
+            tool.lpszText = text.data();
+            SendMessageA(FHintWindow.Get(), TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+        }
+    }
+}
+
+void TForm::MoveToolHint(HWND Control) {
+    if (FHintWindow) {
+        TTTOOLINFOA tool = PlaceTool(Control);
+        SendMessageA(FHintWindow.Get(), TTM_NEWTOOLRECTA, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+}
+
+void TForm::RelayToHints(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
+    if (FHintWindow) {
+        MSG message{Window, Message, WParam, LParam, static_cast<DWORD>(GetMessageTime()), {}};
+        const DWORD position = GetMessagePos();
+        message.pt = {static_cast<short>(LOWORD(position)), static_cast<short>(HIWORD(position))};
+        SendMessageA(FHintWindow.Get(), TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&message));
+    }
+}
+
+namespace {
+
+// The page control that Ctrl+Tab switches: the innermost one around the focus, else the first one shown.
+TPageControl* PageControlFor(HWND Parent, HWND Focus, TPageControl*& First) {
+    for (HWND child = GetWindow(Parent, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(child)) {
+            continue;
+        }
+        auto* pages = dynamic_cast<TPageControl*>(TControl::FromHandle(child));
+        const bool holdsFocus = child == Focus || IsChild(child, Focus);
+        if (pages != nullptr && First == nullptr) {
+            First = pages;
+        }
+        if (TPageControl* inner = PageControlFor(child, Focus, First); inner != nullptr) {
+            return inner;
+        }
+        if (pages != nullptr && holdsFocus) {
+            return pages;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool TForm::DialogKey(const MSG& Message) {
+    if (Message.message != WM_KEYDOWN || Message.wParam != VK_TAB || GetKeyState(VK_MENU) < 0) {
+        return false;
+    }
+    HWND focus = GetFocus();
+    const bool forward = GetKeyState(VK_SHIFT) >= 0;
+    if (GetKeyState(VK_CONTROL) < 0) {
+        TPageControl* first = nullptr;
+        TPageControl* pages = PageControlFor(Handle(), focus, first);
+        if (pages == nullptr) {
+            pages = first;
+        }
+        if (pages != nullptr) {
+            pages->SelectNextPage(forward);
+        }
+        return pages != nullptr;
+    }
+    // A control that takes Tab itself keeps it.
+    if (focus != nullptr &&
+        (SendMessageA(focus, WM_GETDLGCODE, Message.wParam, reinterpret_cast<LPARAM>(&Message)) &
+         DLGC_WANTTAB) != 0) {
+        return false;
+    }
+    if (HWND next = NextTabStop(Handle(), IsChild(Handle(), focus) ? focus : nullptr, forward);
+        next != nullptr) {
+        // The focus rectangle shows from now on, as the dialog manager shows it.
+        SendMessageA(Handle(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+        FocusTabStop(next);
+    }
+    return true;
+}
+
+void TForm::RestoreFocus() {
+    HWND control = FActiveControl;
+    if (control != nullptr && IsWindow(control) && IsChild(Handle(), control) && IsWindowVisible(control) &&
+        IsWindowEnabled(control)) {
+        SetFocus(control);
+    } else if (HWND first = FirstTabStop(Handle()); first != nullptr) {
+        FocusTabStop(first);
     }
 }
 
 LRESULT TForm::WndProc(UINT Message, WPARAM WParam, LPARAM LParam) {
     switch (Message) {
+    case WM_ACTIVATE:
+        // Not the window itself, as the default would have it, but the control that had the focus.
+        if (LOWORD(WParam) != WA_INACTIVE && HIWORD(WParam) == 0) {
+            RestoreFocus();
+            return 0;
+        }
+        break;
+    case WM_SETFOCUS:
+        RestoreFocus();
+        return 0;
     case WM_CLOSE:
         Close();
         return 0;

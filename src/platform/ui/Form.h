@@ -1,7 +1,8 @@
 #pragma once
 
 // A top-level window: caption, frame, title-bar buttons, client size, icon, centred when shown,
-// hidden when created; creation and close-query events; the tooltips of its controls.
+// hidden when created; creation and close-query events; the tooltips of its controls; the keyboard
+// focus among its controls.
 
 #include "platform/ui/Control.h"
 #include "platform/ui/Handles.h"
@@ -49,8 +50,21 @@ public:
     // Runs the creation handler; an exception from it goes to the standard error handling.
     void DoCreate();
 
-    // Registers or replaces the tooltip of one of the form's controls; an empty text removes it.
+    // The keys that move through the form, asked by the message loop before the dialog manager's:
+    // Tab and Shift+Tab through the tab order, Ctrl+Tab and Ctrl+Shift+Tab through the pages of its
+    // page control from any of its controls. True when it took the key.
+    bool DialogKey(const MSG& Message);
+    // Told by each control that gets the focus: the one that gets it back when the form is activated
+    // again (after a modal dialog, or from another window).
+    void ControlFocused(HWND Control) { FActiveControl = Control; }
+
+    // Registers or replaces the tooltip of one of the form's controls; an empty text removes it. It
+    // shows while the mouse rests on the control, enabled or not.
     void SetToolHint(HWND Control, const std::string& Text);
+    // Follows a hinted control that moved or changed its size.
+    void MoveToolHint(HWND Control);
+    // Hands a mouse message of one of the form's windows to the tooltips, which show and hide by them.
+    void RelayToHints(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);
     HWND HintWindow() const { return FHintWindow.Get(); }
 
 protected:
@@ -60,10 +74,13 @@ protected:
 
 private:
     void CenterOnScreen();
+    // To the active control while it can take the focus, else to the first control in tab order.
+    void RestoreFocus();
 
     TWindowState FWindowState = TWindowState::wsNormal;
     TUniqueIcon FBigIcon;
     TUniqueIcon FSmallIcon;
     TUniqueWindow FHintWindow;
+    HWND FActiveControl = nullptr;
     bool FRegistered = false;
 };

@@ -1,5 +1,7 @@
 #include "platform/ui/PageControl.h"
 
+#include "platform/ui/TabOrder.h"
+
 #include <commctrl.h>
 
 #include <algorithm>
@@ -41,9 +43,35 @@ void TPageControl::SetActivePage(TTabSheet* Page) {
     ShowPage(index);
 }
 
+void TPageControl::SelectNextPage(bool GoForward) {
+    const int count = PageCount();
+    const TTabSheet* active = ActivePage();
+    if (count == 0 || active == nullptr) {
+        return;
+    }
+    SetActivePage(Pages((active->PageIndex() + (GoForward ? 1 : count - 1)) % count));
+}
+
 void TPageControl::ShowPage(int Index) {
+    // The focus does not stay behind on a page that goes: it moves on to the new page, or to the tabs
+    // when that page has no tab stop.
+    HWND focus = GetFocus();
+    bool focusLeaves = false;
     for (int i = 0; i < PageCount(); ++i) {
-        FPages[static_cast<size_t>(i)]->SetVisible(i == Index);
+        focusLeaves = focusLeaves || (i != Index && IsChild(FPages[static_cast<size_t>(i)]->Handle(), focus));
+    }
+    TTabSheet* shown = Index >= 0 && Index < PageCount() ? FPages[static_cast<size_t>(Index)] : nullptr;
+    if (shown != nullptr) {
+        shown->SetVisible(true);
+    }
+    if (focusLeaves) {
+        HWND first = shown != nullptr ? FirstTabStop(shown->Handle()) : nullptr;
+        FocusTabStop(first != nullptr ? first : Handle());
+    }
+    for (TTabSheet* page : FPages) {
+        if (page != shown) {
+            page->SetVisible(false);
+        }
     }
 }
 

@@ -6,7 +6,8 @@
 
 class TTabSheet;
 
-// Tabs over a page area; the active page's sheet is shown, the others hidden.
+// Tabs over a page area; the active page's sheet is shown, the others hidden. A tab stop itself, where
+// the arrow keys switch pages.
 class TPageControl : public TControl {
 public:
     void Create(TControl& Parent, const TBounds& Bounds);
@@ -15,6 +16,8 @@ public:
     TTabSheet* Pages(int Index) const { return FPages.at(static_cast<size_t>(Index)); }
     TTabSheet* ActivePage() const;
     void SetActivePage(TTabSheet* Page);
+    // The next page, or the one before, going round: what Ctrl+Tab and Ctrl+Shift+Tab do.
+    void SelectNextPage(bool GoForward);
     // The page area, in the page control's client coordinates.
     RECT PageArea() const;
 

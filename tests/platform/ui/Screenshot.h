@@ -1,6 +1,7 @@
 #pragma once
 
-// Saves what a window shows as a PNG file, for a person to look at.
+// Reads back what a window shows, for a test to measure, and saves it as a PNG file for a person to
+// look at.
 
 #include <windows.h>
 
@@ -90,56 +91,77 @@ inline std::string ScreenshotFolder() {
     return folder;
 }
 
-struct TScreenshot {
-    std::string Path;
-    int Colours = 0; // distinct colours, so that a blank picture shows
+// What a window shows, frame included: RGB rows, top first, as Wine's window surface holds them.
+struct TWindowPicture {
+    int Width = 0;
+    int Height = 0;
+    std::vector<uint8_t> Rgb;
+    COLORREF At(int X, int Y) const {
+        const uint8_t* pixel = Rgb.data() + (static_cast<size_t>(Y) * Width + X) * 3;
+        return RGB(pixel[0], pixel[1], pixel[2]);
+    }
 };
 
-// Draws the whole window (frame included) as it is now and saves it.
-inline TScreenshot SaveScreenshot(HWND Window, const std::string& Name) {
+// Draws the whole window as it is now and reads it back.
+inline TWindowPicture CaptureWindow(HWND Window) {
     RedrawWindow(Window, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     RECT rect{};
     GetWindowRect(Window, &rect);
-    const int width = rect.right - rect.left;
-    const int height = rect.bottom - rect.top;
+    TWindowPicture picture;
+    picture.Width = rect.right - rect.left;
+    picture.Height = rect.bottom - rect.top;
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biWidth = picture.Width;
+    info.bmiHeader.biHeight = -picture.Height;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ old = SelectObject(memory, bitmap);
     {
-        // What Wine's window surface holds for the window, frame included.
         HDC source = GetWindowDC(Window);
-        BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY);
+        BitBlt(memory, 0, 0, picture.Width, picture.Height, source, 0, 0, SRCCOPY);
         ReleaseDC(Window, source);
     }
     GdiFlush();
-    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+    const size_t count = static_cast<size_t>(picture.Width) * picture.Height;
+    picture.Rgb.resize(count * 3);
     const auto* pixels = static_cast<const uint8_t*>(bits);
-    for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) {
-        rgb[i * 3] = pixels[i * 4 + 2];
-        rgb[i * 3 + 1] = pixels[i * 4 + 1];
-        rgb[i * 3 + 2] = pixels[i * 4];
+    for (size_t i = 0; i < count; ++i) {
+        picture.Rgb[i * 3] = pixels[i * 4 + 2];
+        picture.Rgb[i * 3 + 1] = pixels[i * 4 + 1];
+        picture.Rgb[i * 3 + 2] = pixels[i * 4];
     }
     SelectObject(memory, old);
     DeleteObject(bitmap);
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
-    const std::vector<uint8_t> file = png::Encode(width, height, rgb);
+    return picture;
+}
+
+struct TScreenshot {
+    std::string Path;
+    int Colours = 0; // distinct colours, so that a blank picture shows
+    TWindowPicture Picture;
+};
+
+// Draws the whole window (frame included) as it is now and saves it.
+inline TScreenshot SaveScreenshot(HWND Window, const std::string& Name) {
     TScreenshot shot;
+    shot.Picture = CaptureWindow(Window);
+    const TWindowPicture& picture = shot.Picture;
+    const std::vector<uint8_t> file = png::Encode(picture.Width, picture.Height, picture.Rgb);
     shot.Path = ScreenshotFolder() + "\\" + Name + ".png";
     std::ofstream(shot.Path, std::ios::binary)
         .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
     std::set<uint32_t> colours;
-    for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
-        colours.insert((uint32_t{rgb[i]} << 16) | (uint32_t{rgb[i + 1]} << 8) | rgb[i + 2]);
+    for (size_t i = 0; i + 2 < picture.Rgb.size(); i += 3) {
+        colours.insert((uint32_t{picture.Rgb[i]} << 16) | (uint32_t{picture.Rgb[i + 1]} << 8) |
+                       picture.Rgb[i + 2]);
     }
     shot.Colours = static_cast<int>(colours.size());
     return shot;

@@ -71,25 +71,6 @@ inline std::vector<HWND> ChildrenOf(HWND Parent) {
     return children;
 }
 
-// The tooltip text registered for a control with the tooltip window of its form, or "(none)".
-inline std::string ToolTipOf(HWND ToolTips, HWND Control) {
-    const int count = static_cast<int>(SendMessageA(ToolTips, TTM_GETTOOLCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-        char text[512] = {};
-        TTTOOLINFOA tool{};
-        tool.cbSize = TTTOOLINFOA_V2_SIZE;
-        tool.lpszText = text;
-        if (SendMessageA(ToolTips, TTM_ENUMTOOLSA, i, reinterpret_cast<LPARAM>(&tool)) &&
-            tool.uId == reinterpret_cast<UINT_PTR>(Control)) {
-            if ((tool.uFlags & (TTF_IDISHWND | TTF_SUBCLASS)) != (TTF_IDISHWND | TTF_SUBCLASS)) {
-                return "(not shown on hover)";
-            }
-            return text;
-        }
-    }
-    return "(none)";
-}
-
 // Runs the thread's message loop for a while.
 inline void PumpFor(int Milliseconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(Milliseconds);
@@ -101,6 +82,22 @@ inline void PumpFor(int Milliseconds) {
         }
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
     }
+}
+
+// The tooltip window of this process that shows now, or nullptr.
+inline BOOL CALLBACK FindVisibleToolTip(HWND Window, LPARAM Found) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(Window, &process);
+    if (process == GetCurrentProcessId() && IsWindowVisible(Window) && ClassOf(Window) == TOOLTIPS_CLASSA) {
+        *reinterpret_cast<HWND*>(Found) = Window;
+        return FALSE;
+    }
+    return TRUE;
+}
+inline HWND VisibleToolTip() {
+    HWND found = nullptr;
+    EnumWindows(FindVisibleToolTip, reinterpret_cast<LPARAM>(&found));
+    return found;
 }
 
 // What a modal dialog showed.
