@@ -507,6 +507,29 @@ TEST_F(SettingsWindowTest, TheKeyboardComesBackToAddAfterItsDialog) {
     EXPECT_EQ(F().lbTags.ItemList(), (std::vector<std::string>{"beach", "puppy"}));
 }
 
+// Enter presses the button that has the focus: Tab from the tags to "Add", and Enter opens its dialog.
+TEST_F(SettingsWindowTest, EnterOnAddOpensItsDialog) {
+    TDialogSeen seen;
+    HWND tabbedTo = nullptr;
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        ASSERT_TRUE(TakeKeyboard(F().Handle(), F().lbTags.Handle()));
+        if (!PressKey(F().Handle(), {VK_TAB})) {
+            continue;
+        }
+        tabbedTo = GetFocus();
+        TDialogAnswerer answer({TDialogAction::Press, "Cancel"});
+        const bool undisturbed = PressKey(F().Handle(), {VK_RETURN});
+        seen = answer.Wait();
+        if (seen.Found || undisturbed) {
+            break;
+        }
+    }
+    EXPECT_EQ(tabbedTo, F().btnAdd.Handle());
+    EXPECT_EQ(seen.Caption, "Add tag");
+    EXPECT_EQ(F().lbTags.ItemList(), (std::vector<std::string>{"beach", "puppy"}));
+    EXPECT_FALSE(Marked());
+}
+
 // Through the close query: the question comes with the mark only; Yes saves, then the program ends,
 // whether the shortcut was written or not, except when the tags are too long for it: the user is told
 // to remove some, and the window stays, marked, so that they can.
