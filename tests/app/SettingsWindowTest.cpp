@@ -645,6 +645,38 @@ TEST_F(SettingsWindowTest, ChangeWallpaperNowShowsThePreviewAndComesBackMarked) 
     EXPECT_FALSE(Exists(Shortcut));
 }
 
+// Back from "Change Wallpaper Now", pressed and then cancelled from the keyboard, the settings window is
+// the active window again, with the focus on that button, and the keyboard goes on from there. Without
+// tags the cycle's search asks no one meanwhile. A try that another program's window disturbed (the
+// keys did not reach the window meant for them) is made again.
+TEST_F(SettingsWindowTest, BackFromChangeWallpaperNowTheKeyboardGoesOnInTheWindow) {
+    Apply({10, 1, 1, false, {}});
+    HWND inPreview = nullptr;
+    HWND back = nullptr;
+    HWND afterTab = nullptr;
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        ASSERT_TRUE(TakeKeyboard(F().Handle(), F().btnTest.Handle()));
+        PressKey(F().Handle(), {VK_SPACE});
+        if (!IsWindowVisible(frmPreview->Handle())) {
+            continue;
+        }
+        inPreview = GetFocus();
+        PressKey(frmPreview->Handle(), {VK_RETURN});
+        if (IsWindowVisible(frmPreview->Handle())) {
+            frmPreview->btnCancelClick(nullptr);
+            continue;
+        }
+        back = GetFocus();
+        if (PressKey(F().Handle(), {VK_TAB})) {
+            afterTab = GetFocus();
+            break;
+        }
+    }
+    EXPECT_EQ(inPreview, frmPreview->btnCancel.Handle());
+    EXPECT_EQ(back, F().btnTest.Handle());
+    EXPECT_EQ(afterTab, F().btnExit.Handle()) << "Tab from Change Wallpaper Now";
+}
+
 // The home page is a setting; whatever it holds, the shell is handed nothing but a web address, since
 // it would run a program or script named there.
 TEST_F(SettingsWindowTest, TheAboutLinkHandsTheShellOnlyAWebAddress) {
