@@ -417,41 +417,15 @@ RECT AreaOf(HWND Window, HWND Control, int Inset) {
 
 // The ink of a text drawn in black in a font on a background, as a yardstick for what the screen shows.
 TInk InkOfText(const std::string& Text, HFONT Font, COLORREF Background) {
-    TWindowPicture picture;
-    picture.Width = S(300);
-    picture.Height = S(40);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = picture.Width;
-    info.bmiHeader.biHeight = -picture.Height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
-    HGDIOBJ oldFont = SelectObject(dc, Font);
-    RECT all{0, 0, picture.Width, picture.Height};
-    HBRUSH brush = CreateSolidBrush(Background);
-    FillRect(dc, &all, brush);
-    DeleteObject(brush);
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, RGB(0, 0, 0));
-    DrawTextA(dc, Text.c_str(), -1, &all, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
-    GdiFlush();
-    const size_t count = static_cast<size_t>(picture.Width) * picture.Height;
-    picture.Rgb.resize(count * 3);
-    const auto* pixels = static_cast<const uint8_t*>(bits);
-    for (size_t i = 0; i < count; ++i) {
-        picture.Rgb[i * 3] = pixels[i * 4 + 2];
-        picture.Rgb[i * 3 + 1] = pixels[i * 4 + 1];
-        picture.Rgb[i * 3 + 2] = pixels[i * 4];
-    }
-    SelectObject(dc, oldFont);
-    SelectObject(dc, oldBitmap);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    return InkIn(picture, all);
+    TMemoryPicture memory(S(300), S(40));
+    RECT all{0, 0, S(300), S(40)};
+    TSelectObject font(memory.Dc(), Font);
+    TUniqueHandle<HBRUSH, TGdiObjectTraits> brush(CreateSolidBrush(Background));
+    FillRect(memory.Dc(), &all, brush.Get());
+    SetBkMode(memory.Dc(), TRANSPARENT);
+    SetTextColor(memory.Dc(), RGB(0, 0, 0));
+    DrawTextA(memory.Dc(), Text.c_str(), -1, &all, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+    return InkIn(memory.Picture(), all);
 }
 
 // The mark is what the screen shows: "Install/Save changes" drawn as wide and as dark as bold text is,

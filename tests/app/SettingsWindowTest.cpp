@@ -507,6 +507,29 @@ TEST_F(SettingsWindowTest, TheKeyboardComesBackToAddAfterItsDialog) {
     EXPECT_EQ(F().lbTags.ItemList(), (std::vector<std::string>{"beach", "puppy"}));
 }
 
+// Enter presses the button that has the focus: Tab from the tags to "Add", and Enter opens its dialog.
+TEST_F(SettingsWindowTest, EnterOnAddOpensItsDialog) {
+    TDialogSeen seen;
+    HWND tabbedTo = nullptr;
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        ASSERT_TRUE(TakeKeyboard(F().Handle(), F().lbTags.Handle()));
+        if (!PressKey(F().Handle(), {VK_TAB})) {
+            continue;
+        }
+        tabbedTo = GetFocus();
+        TDialogAnswerer answer({TDialogAction::Press, "Cancel"});
+        const bool undisturbed = PressKey(F().Handle(), {VK_RETURN});
+        seen = answer.Wait();
+        if (seen.Found || undisturbed) {
+            break;
+        }
+    }
+    EXPECT_EQ(tabbedTo, F().btnAdd.Handle());
+    EXPECT_EQ(seen.Caption, "Add tag");
+    EXPECT_EQ(F().lbTags.ItemList(), (std::vector<std::string>{"beach", "puppy"}));
+    EXPECT_FALSE(Marked());
+}
+
 // Through the close query: the question comes with the mark only; Yes saves, then the program ends,
 // whether the shortcut was written or not, except when the tags are too long for it: the user is told
 // to remove some, and the window stays, marked, so that they can.
@@ -620,6 +643,38 @@ TEST_F(SettingsWindowTest, ChangeWallpaperNowShowsThePreviewAndComesBackMarked) 
     EXPECT_TRUE(Marked());
     EXPECT_EQ(F().BuildSettings(), "0#2#1#0#beach");
     EXPECT_FALSE(Exists(Shortcut));
+}
+
+// Back from "Change Wallpaper Now", pressed and then cancelled from the keyboard, the settings window is
+// the active window again, with the focus on that button, and the keyboard goes on from there. Without
+// tags the cycle's search asks no one meanwhile. A try that another program's window disturbed (the
+// keys did not reach the window meant for them) is made again.
+TEST_F(SettingsWindowTest, BackFromChangeWallpaperNowTheKeyboardGoesOnInTheWindow) {
+    Apply({10, 1, 1, false, {}});
+    HWND inPreview = nullptr;
+    HWND back = nullptr;
+    HWND afterTab = nullptr;
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        ASSERT_TRUE(TakeKeyboard(F().Handle(), F().btnTest.Handle()));
+        PressKey(F().Handle(), {VK_SPACE});
+        if (!IsWindowVisible(frmPreview->Handle())) {
+            continue;
+        }
+        inPreview = GetFocus();
+        PressKey(frmPreview->Handle(), {VK_RETURN});
+        if (IsWindowVisible(frmPreview->Handle())) {
+            frmPreview->btnCancelClick(nullptr);
+            continue;
+        }
+        back = GetFocus();
+        if (PressKey(F().Handle(), {VK_TAB})) {
+            afterTab = GetFocus();
+            break;
+        }
+    }
+    EXPECT_EQ(inPreview, frmPreview->btnCancel.Handle());
+    EXPECT_EQ(back, F().btnTest.Handle());
+    EXPECT_EQ(afterTab, F().btnExit.Handle()) << "Tab from Change Wallpaper Now";
 }
 
 // The home page is a setting; whatever it holds, the shell is handed nothing but a web address, since

@@ -215,10 +215,16 @@ TPageControl* PageControlFor(HWND Parent, HWND Focus, TPageControl*& First) {
 } // namespace
 
 bool TForm::DialogKey(const MSG& Message) {
-    if (Message.message != WM_KEYDOWN || Message.wParam != VK_TAB || GetKeyState(VK_MENU) < 0) {
+    if (Message.message != WM_KEYDOWN) {
         return false;
     }
     HWND focus = GetFocus();
+    if (Message.wParam == VK_RETURN) {
+        return PressFocusedButton(focus);
+    }
+    if (Message.wParam != VK_TAB || GetKeyState(VK_MENU) < 0) {
+        return false;
+    }
     const bool forward = GetKeyState(VK_SHIFT) >= 0;
     if (GetKeyState(VK_CONTROL) < 0) {
         TPageControl* first = nullptr;
@@ -243,6 +249,19 @@ bool TForm::DialogKey(const MSG& Message) {
         SendMessageA(Handle(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
         FocusTabStop(next);
     }
+    return true;
+}
+
+bool TForm::PressFocusedButton(HWND Focus) {
+    // No button of a form is its default button: the focused one stands in for it, as in a dialog.
+    if (Focus == nullptr || !IsChild(Handle(), Focus) || !IsWindowEnabled(Focus) ||
+        GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0 ||
+        (SendMessageA(Focus, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) == 0) {
+        return false;
+    }
+    // The notification a click sends, so that the button's own event runs as for the mouse or Space.
+    SendMessageA(GetParent(Focus), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(Focus), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(Focus));
     return true;
 }
 

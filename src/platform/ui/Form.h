@@ -52,7 +52,8 @@ public:
 
     // The keys that move through the form, asked by the message loop before the dialog manager's:
     // Tab and Shift+Tab through the tab order, Ctrl+Tab and Ctrl+Shift+Tab through the pages of its
-    // page control from any of its controls. True when it took the key.
+    // page control from any of its controls; Enter alone presses the push button that has the focus.
+    // True when it took the key.
     bool DialogKey(const MSG& Message);
     // Told by each control that gets the focus: the one that gets it back when the form is activated
     // again (after a modal dialog, or from another window).
@@ -74,6 +75,8 @@ protected:
 
 private:
     void CenterOnScreen();
+    // Clicks `Focus` when it is one of the form's push buttons; false when it is not.
+    bool PressFocusedButton(HWND Focus);
     // To the active control while it can take the focus, else to the first control in tab order.
     void RestoreFocus();
 

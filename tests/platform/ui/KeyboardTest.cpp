@@ -1,6 +1,7 @@
 // The keyboard inside a form, with real key presses: Tab and Shift+Tab through the tab order and into a
-// page control's active page after its tabs, the arrow keys and Ctrl+Tab switching pages, the first
-// control focused when the form shows, and the focus back where it was after a dialog or another window.
+// page control's active page after its tabs, the arrow keys and Ctrl+Tab switching pages, Enter on a
+// button, the first control focused when the form shows, and the focus back where it was after a dialog
+// or another window.
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 using namespace uitest;
 
@@ -66,6 +68,7 @@ const TKeyPress CtrlTab{VK_TAB, false, true};
 const TKeyPress CtrlShiftTab{VK_TAB, true, true};
 const TKeyPress Left{VK_LEFT};
 const TKeyPress Right{VK_RIGHT};
+const TKeyPress Enter{VK_RETURN};
 
 class KeyboardTest : public ::testing::Test {
 protected:
@@ -176,6 +179,43 @@ TEST_F(KeyboardTest, CtrlTabSwitchesPagesFromAnyControl) {
         EXPECT_TRUE(IsWindowVisible(step.ToPage->Handle()));
         EXPECT_FALSE(IsWindowVisible(step.Page->Handle()));
     }
+}
+
+// Enter clicks the push button that has the focus, once, wherever it lies; on a control of another kind
+// it clicks nothing, and the focus stays where it was.
+TEST_F(KeyboardTest, EnterPressesTheFocusedButtonAndNothingElse) {
+    TCheckBox check;
+    check.Create(*Form, "Check", {8, 190, 75, 17});
+    std::vector<TObject*> clicked;
+    const auto count = [&](TObject* Sender) { clicked.push_back(Sender); };
+    for (TControl* control : std::initializer_list<TControl*>{&Form->First, &Form->Inner, &Form->OnPage1,
+                                                              &Form->OnPage2, &Form->Last, &check}) {
+        control->OnClick = count;
+    }
+    const struct {
+        const char* Name;
+        TTabSheet* Page;
+        TControl* From;
+        TControl* Clicked; // nullptr: none
+    } cases[] = {
+        {"a button on the form", &Form->Page1, &Form->First, &Form->First},
+        {"a button in a group box", &Form->Page1, &Form->Inner, &Form->Inner},
+        {"a button on a page", &Form->Page2, &Form->OnPage2, &Form->OnPage2},
+        {"an entry", &Form->Page1, &Form->Entry, nullptr},
+        {"the tabs", &Form->Page1, &Form->Pages, nullptr},
+        {"a check box", &Form->Page1, &check, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto prepare = [&] {
+            Form->Pages.SetActivePage(c.Page);
+            clicked.clear();
+        };
+        EXPECT_EQ(FocusAfter(Window(), c.From->Handle(), {Enter}, prepare), c.From->Handle());
+        EXPECT_EQ(clicked, c.Clicked != nullptr ? std::vector<TObject*>{c.Clicked} : std::vector<TObject*>{});
+    }
+    EXPECT_FALSE(check.Checked());
+    EXPECT_EQ(Form->Entry.Text(), "typed");
 }
 
 // After a modal dialog, and when the form is activated again, the control that had the focus has it

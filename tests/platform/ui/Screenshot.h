@@ -3,6 +3,8 @@
 // Reads back what a window shows, for a test to measure, and saves it as a PNG file for a person to
 // look at.
 
+#include "platform/ui/Handles.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -102,45 +104,62 @@ struct TWindowPicture {
     }
 };
 
+// A 32-bit picture in memory: GDI draws into its DC, and Picture() reads back what was drawn.
+class TMemoryPicture {
+public:
+    TMemoryPicture(int Width, int Height)
+        : FWidth(Width), FHeight(Height), FDc(CreateCompatibleDC(nullptr)),
+          FBitmap(CreateTopDownDib(FDc.Get(), Width, Height, &FBits)), FSelected(FDc.Get(), FBitmap.Get()) {}
+    HDC Dc() const { return FDc.Get(); }
+    TWindowPicture Picture() const {
+        GdiFlush();
+        TWindowPicture picture;
+        picture.Width = FWidth;
+        picture.Height = FHeight;
+        const size_t count = static_cast<size_t>(FWidth) * FHeight;
+        picture.Rgb.resize(count * 3);
+        const auto* pixels = static_cast<const uint8_t*>(FBits);
+        for (size_t i = 0; i < count; ++i) {
+            picture.Rgb[i * 3] = pixels[i * 4 + 2];
+            picture.Rgb[i * 3 + 1] = pixels[i * 4 + 1];
+            picture.Rgb[i * 3 + 2] = pixels[i * 4];
+        }
+        return picture;
+    }
+
+private:
+    static HBITMAP CreateTopDownDib(HDC Dc, int Width, int Height, void** Bits) {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = Width;
+        info.bmiHeader.biHeight = -Height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        return CreateDIBSection(Dc, &info, DIB_RGB_COLORS, Bits, nullptr, 0);
+    }
+
+    int FWidth;
+    int FHeight;
+    void* FBits = nullptr;
+    // In this order, so that the bitmap leaves the DC before either goes.
+    TUniqueDc FDc;
+    TUniqueBitmap FBitmap;
+    TSelectObject FSelected;
+};
+
 // Draws the whole window as it is now and reads it back.
 inline TWindowPicture CaptureWindow(HWND Window) {
     RedrawWindow(Window, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     RECT rect{};
     GetWindowRect(Window, &rect);
-    TWindowPicture picture;
-    picture.Width = rect.right - rect.left;
-    picture.Height = rect.bottom - rect.top;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = picture.Width;
-    info.bmiHeader.biHeight = -picture.Height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    {
-        HDC source = GetWindowDC(Window);
-        BitBlt(memory, 0, 0, picture.Width, picture.Height, source, 0, 0, SRCCOPY);
-        ReleaseDC(Window, source);
-    }
-    GdiFlush();
-    const size_t count = static_cast<size_t>(picture.Width) * picture.Height;
-    picture.Rgb.resize(count * 3);
-    const auto* pixels = static_cast<const uint8_t*>(bits);
-    for (size_t i = 0; i < count; ++i) {
-        picture.Rgb[i * 3] = pixels[i * 4 + 2];
-        picture.Rgb[i * 3 + 1] = pixels[i * 4 + 1];
-        picture.Rgb[i * 3 + 2] = pixels[i * 4];
-    }
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return picture;
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    TMemoryPicture memory(width, height);
+    HDC source = GetWindowDC(Window);
+    BitBlt(memory.Dc(), 0, 0, width, height, source, 0, 0, SRCCOPY);
+    ReleaseDC(Window, source);
+    return memory.Picture();
 }
 
 struct TScreenshot {
