@@ -1,6 +1,7 @@
 #include "platform/FileReplace.h"
 
 #include "platform/FileErrors.h"
+#include "platform/FileStream.h"
 #include "platform/SystemError.h"
 
 #include <windows.h>
@@ -10,16 +11,8 @@ namespace {
 // The system's error code of the first step that fails, or ERROR_SUCCESS.
 DWORD WriteAll(HANDLE File, std::initializer_list<std::string_view> Parts) {
     for (std::string_view part : Parts) {
-        while (!part.empty()) {
-            const DWORD chunk = part.size() > 0x40000000 ? 0x40000000 : static_cast<DWORD>(part.size());
-            DWORD written = 0;
-            if (!WriteFile(File, part.data(), chunk, &written, nullptr)) {
-                return GetLastError();
-            }
-            if (written == 0) {
-                return ERROR_HANDLE_DISK_FULL; // a file on a disk takes every byte or fails
-            }
-            part.remove_prefix(written);
+        if (const DWORD error = WriteWholly(File, part.data(), part.size()); error != ERROR_SUCCESS) {
+            return error;
         }
     }
     return FlushFileBuffers(File) ? ERROR_SUCCESS : GetLastError();

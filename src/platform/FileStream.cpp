@@ -23,22 +23,27 @@ void TFileStream::Close() {
     }
 }
 
-void TFileStream::Write(const char* Data, size_t Size) {
+DWORD WriteWholly(HANDLE File, const char* Data, size_t Size) {
+    if (File == INVALID_HANDLE_VALUE) {
+        return ERROR_INVALID_HANDLE;
+    }
     while (Size > 0) {
         const DWORD chunk = Size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(Size);
         DWORD written = 0;
-        DWORD error = ERROR_SUCCESS;
-        if (FHandle == INVALID_HANDLE_VALUE) {
-            error = ERROR_INVALID_HANDLE;
-        } else if (!WriteFile(FHandle, Data, chunk, &written, nullptr)) {
-            error = GetLastError();
-        } else if (written == 0) {
-            error = ERROR_HANDLE_DISK_FULL; // a file on a disk takes every byte or fails
+        if (!WriteFile(File, Data, chunk, &written, nullptr)) {
+            return GetLastError();
         }
-        if (error != ERROR_SUCCESS) {
-            throw Exception("Stream write error. " + SystemErrorMessage(error));
+        if (written == 0) {
+            return ERROR_HANDLE_DISK_FULL; // a file on a disk takes every byte or fails
         }
         Data += written;
         Size -= written;
+    }
+    return ERROR_SUCCESS;
+}
+
+void TFileStream::Write(const char* Data, size_t Size) {
+    if (const DWORD error = WriteWholly(FHandle, Data, Size); error != ERROR_SUCCESS) {
+        throw Exception("Stream write error. " + SystemErrorMessage(error));
     }
 }

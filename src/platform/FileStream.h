@@ -8,6 +8,9 @@
 
 #include <string>
 
+// Writes all of Data to File; the system's error code of the write that failed, or ERROR_SUCCESS.
+DWORD WriteWholly(HANDLE File, const char* Data, size_t Size);
+
 class TFileStream : public ByteSink {
 public:
     // Creates the file, or empties an existing one, and holds it for reading and writing with no

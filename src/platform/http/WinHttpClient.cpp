@@ -263,8 +263,6 @@ std::string Seconds(int milliseconds) {
         throw EHttpConnectionError("Could not resolve host " + Narrow(target.Host) + ": " + ErrorText(code));
     case ERROR_WINHTTP_CANNOT_CONNECT:
         throw EHttpConnectionError("Could not connect to " + target.Where + ": " + ErrorText(code));
-    case ERROR_WINHTTP_TIMEOUT:
-        throw EHttpConnectionError("Timed out waiting for " + target.Where + ": " + ErrorText(code));
     default:
         throw EHttpConnectionError("Connection to " + target.Where +
                                    " failed: " + ErrorText(code, certificateFlags));
