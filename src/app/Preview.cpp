@@ -17,6 +17,7 @@
 #include "platform/image/Jpeg.h"
 #include "platform/text/DelimitedText.h"
 #include "platform/text/NumberFormat.h"
+#include "platform/text/Utf8.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/JpegPicture.h"
@@ -285,7 +286,8 @@ bool TfrmPreview::SearchPhotos() {
         return false;
     }
     auto flickr = std::make_unique<TFlickr>(SettingFlickrApiKey(), "");
-    const std::string tags = URLEncode(TagText(frmMain->lbTags), true);
+    // The settings hold the tags in the ANSI code page; the service reads every argument as UTF-8.
+    const std::string tags = URLEncode(AnsiToUtf8(TagText(frmMain->lbTags)), true);
     std::unique_ptr<TFlickrPhotoList> list;
     for (;;) {
         try {

@@ -44,6 +44,6 @@ DWORD WriteWholly(HANDLE File, const char* Data, size_t Size) {
 
 void TFileStream::Write(const char* Data, size_t Size) {
     if (const DWORD error = WriteWholly(FHandle, Data, Size); error != ERROR_SUCCESS) {
-        throw Exception("Stream write error. " + SystemErrorMessage(error));
+        throw Exception("Stream write error in file \"" + FFileName + "\". " + SystemErrorMessage(error));
     }
 }

@@ -21,8 +21,8 @@ public:
     TFileStream(const TFileStream&) = delete;
     TFileStream& operator=(const TFileStream&) = delete;
 
-    // Exception "Stream write error. <reason>" when the system does not take the bytes, the reason being
-    // the system's text for the error (a full disk, say).
+    // Exception "Stream write error in file \"<FileName>\". <reason>" when the system does not take the
+    // bytes, the reason being the system's text for the error (a full disk, say).
     void Write(const char* Data, size_t Size) override;
     void Close();
 

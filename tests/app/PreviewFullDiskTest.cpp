@@ -146,9 +146,9 @@ TEST_F(PreviewFullDiskTest, ADownloadThatDoesNotFitSaysTheDiskIsFull) {
     }
     const TDialogSeen seen = answer.Wait();
     ASSERT_TRUE(seen.Found);
-    EXPECT_EQ(seen.Texts,
-              std::vector<std::string>{"Could not retrieve wallpaper:\n\r\n\r\"Stream write error. " +
-                                       SystemErrorMessage(ERROR_DISK_FULL) + "\""});
+    EXPECT_EQ(seen.Texts, std::vector<std::string>{
+                              "Could not retrieve wallpaper:\n\r\n\r\"Stream write error in file \"" + Small +
+                              "LumaroDownload.jpg\". " + SystemErrorMessage(ERROR_DISK_FULL) + "\""});
     ExpectFirstWallpaperKept();
 }
 

@@ -34,7 +34,10 @@ TEST_F(PreviewSearchTest, TheTagsGoOutDelimitedAndEncodedWithTheFixedParameters)
     } cases[] = {
         {{"beach", "puppy"}, "beach%2Cpuppy"},
         {{"new york"}, "%22new+york%22"},
-        {{"a\"b", "\xE9t\xE9"}, "%22a%22%22b%22%2C%E9t%E9"},
+        {{"a\"b"}, "%22a%22%22b%22"},
+        // Tags are held in the ANSI code page (Windows-1252 here) and go out as UTF-8.
+        {{"Z\xFCrich"}, "Z%C3%BCrich"},
+        {{"\xE9t\xE9", "\x80uro"}, "%E2%82%ACuro%2C%C3%A9t%C3%A9"},
     };
     for (const Case& c : cases) {
         Service.Reset();

@@ -192,4 +192,30 @@ TEST_F(LumaroRunModesTest, AtLogOnWithACountdownThePreviewAloneShowsUntilTheWall
     EXPECT_EQ(Service.RequestsTo("/services/rest/").size(), 2u) << "one search, one size list";
 }
 
+// The shortcut holds its settings in the ANSI code page (Windows-1252 here); the service reads UTF-8.
+TEST_F(LumaroRunModesTest, AtLogOnATagWithAnAccentGoesOutAsUtf8AndTheChangeCompletes) {
+    const std::string arguments = "\"0#1#1#0#Z\xFCrich\"";
+    ASSERT_TRUE(CreateLinkInFolder("Lumaro", GetSpecialFolderPath(CSIDL_STARTUP), WindowsPath(LUMARO_EXE),
+                                   arguments, "Lumaro"));
+    TLinkInfo link;
+    ASSERT_TRUE(ReadLink(StartupShortcut(), link));
+    ASSERT_EQ(link.Arguments, arguments) << "the shortcut keeps the tag in the ANSI code page";
+    const std::string bitmap = TempFolder() + "Lumaro.bmp";
+    DeleteFileA(bitmap.c_str());
+    SetWallpaperValue("");
+    SetEnvironmentVariableA("LUMARO_FLICKR_ENDPOINT", Service.Url().c_str());
+    TLumaro lumaro(" " + link.Arguments, link.PathName);
+    SetEnvironmentVariableA("LUMARO_FLICKR_ENDPOINT", nullptr);
+    ASSERT_TRUE(lumaro.Started);
+    std::vector<std::string> seen;
+    EXPECT_EQ(lumaro.WaitForExit(60000, &seen), 0);
+    EXPECT_TRUE(seen.empty()) << "a window was shown: " << seen.front();
+    const std::vector<Standin::Request> requests = Service.RequestsTo("/services/rest/");
+    ASSERT_FALSE(requests.empty());
+    EXPECT_NE(requests.front().Target.find("&tags=Z%C3%BCrich&"), std::string::npos)
+        << requests.front().Target;
+    EXPECT_EQ(Lower(WallpaperValue()), Lower(bitmap));
+    EXPECT_TRUE(Exists(bitmap));
+}
+
 } // namespace
