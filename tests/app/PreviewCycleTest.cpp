@@ -3,6 +3,7 @@
 
 #include "app/PreviewTestSupport.h"
 #include "platform/http/HttpClient.h"
+#include "platform/ui/UserInput.h"
 
 #include <windows.h>
 
@@ -20,6 +21,34 @@ protected:
     std::string Size(const std::string& Label, const std::string& Source,
                      const std::string& Dimensions = "") {
         return "<size label=\"" + Label + "\" source=\"" + Source + "\" " + Dimensions + "/>\n";
+    }
+
+    // How many thumbnails the cycle has fetched so far: one for each thumbnail step.
+    int ThumbnailsFetched() {
+        int count = 0;
+        for (const Standin::Request& request : Service.Requests()) {
+            count += request.Target.ends_with("_t.jpg") ? 1 : 0;
+        }
+        return count;
+    }
+
+    // Runs the messages until the thumbnail is shown and its countdown runs, for at most 10 seconds.
+    bool ProcessUntilCountdown() {
+        for (int waited = 0; waited < 10000 && !P.tmrCountdown.Enabled(); waited += 20) {
+            ProcessFor(20);
+        }
+        return P.tmrCountdown.Enabled();
+    }
+
+    // Presses Tab in `Window` until `Control` has the focus, at most `Presses` times; false when it did
+    // not get it or another window took the keys.
+    static bool TabTo(HWND Window, const TControl& Control, int Presses = 2) {
+        for (int i = 0; i < Presses && GetFocus() != Control.Handle(); ++i) {
+            if (!PressKey(Window, {VK_TAB})) {
+                return false;
+            }
+        }
+        return GetFocus() == Control.Handle();
     }
 
     void ExpectNoTimer() {
@@ -314,6 +343,111 @@ TEST_F(PreviewCycleTest, AWholeInteractiveCycleOnTheMessageLoopSetsTheWallpaper)
     P.StartCycle(true);
     EXPECT_FALSE(P.btnCancel.Enabled());
     P.tmrCollection.SetEnabled(false);
+}
+
+// Enter on Change disables both buttons, and the focus with them; with the next thumbnail the keyboard
+// has a button again: Tab reaches Change, and Enter presses it. A try that another test's window
+// disturbed (the preview was no longer in the foreground) is made again.
+TEST_F(PreviewCycleTest, AfterChangeByEnterTheNextThumbnailGivesTheKeyboardBack) {
+    M.previewCount.SetPosition(60);
+    SearchFor(2);
+    M.Hide();
+    P.Show();
+    const HWND window = P.Handle();
+    HWND afterThumbnail = nullptr;
+    bool reachedChange = false;
+    int fetched = 0;
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        P.tmrThumbnail.SetEnabled(false);
+        P.tmrThumbnailTimer(&P.tmrThumbnail);
+        ASSERT_TRUE(TakeKeyboard(window, P.btnNext.Handle()));
+        const int before = ThumbnailsFetched();
+        bool undisturbed = PressKey(window, {VK_RETURN});
+        ASSERT_TRUE(ProcessUntilCountdown()) << "the next thumbnail";
+        afterThumbnail = GetFocus();
+        reachedChange = TabTo(window, P.btnNext);
+        undisturbed = undisturbed && GetForegroundWindow() == window;
+        if (undisturbed && reachedChange) {
+            undisturbed = PressKey(window, {VK_RETURN});
+            ASSERT_TRUE(ProcessUntilCountdown()) << "the thumbnail after that";
+            fetched = ThumbnailsFetched() - before;
+        }
+        if (undisturbed) {
+            break;
+        }
+    }
+    EXPECT_TRUE(afterThumbnail == P.btnNext.Handle() || afterThumbnail == P.btnCancel.Handle())
+        << "the focus is on a button again";
+    EXPECT_TRUE(reachedChange) << "Tab reaches Change";
+    EXPECT_EQ(fetched, 2) << "Enter on Change, twice";
+    P.tmrCountdown.SetEnabled(false);
+    P.Hide();
+}
+
+// One change cycle by keys alone: Space on Change Wallpaper Now in the settings window; in the preview,
+// Tab to Change and Enter once the thumbnail is there, and after the next one Tab to Cancel and Enter;
+// back in the settings window, which has the foreground and the focus on the button it was left from.
+// A try that another test's window disturbed is made again.
+TEST_F(PreviewCycleTest, AWholeCycleByKeysAloneEndsBackInTheSettingsWindow) {
+    M.previewCount.SetPosition(60);
+    Service.SetPhotos(2);
+    P.Hide();
+    M.Show();
+    const auto keysWentTo = [](const TControl& Form) { return GetForegroundWindow() == Form.Handle(); };
+    bool shown = false;
+    bool reachedChange = false;
+    bool reachedCancel = false;
+    int fetched = 0;
+    bool back = false;
+    HWND focus = nullptr;
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        if (IsWindowVisible(P.Handle())) {
+            P.btnCancelClick(nullptr);
+        }
+        shown = reachedChange = reachedCancel = back = false;
+        fetched = 0;
+        focus = nullptr;
+        ASSERT_TRUE(TakeKeyboard(M.Handle(), M.btnTest.Handle()));
+        PressKey(M.Handle(), {VK_SPACE});
+        shown = IsWindowVisible(P.Handle()) != FALSE;
+        if (!shown || !ProcessUntilCountdown() || !Activate(P.Handle())) {
+            continue;
+        }
+        const int before = ThumbnailsFetched();
+        reachedChange = TabTo(P.Handle(), P.btnNext);
+        if (!reachedChange || !PressKey(P.Handle(), {VK_RETURN}) || !ProcessUntilCountdown()) {
+            if (keysWentTo(P)) {
+                break;
+            }
+            continue;
+        }
+        fetched = ThumbnailsFetched() - before;
+        reachedCancel = TabTo(P.Handle(), P.btnCancel);
+        if (!reachedCancel) {
+            if (keysWentTo(P)) {
+                break;
+            }
+            continue;
+        }
+        PressKey(P.Handle(), {VK_RETURN});
+        back = !IsWindowVisible(P.Handle());
+        focus = GetFocus();
+        if (!back || keysWentTo(M)) {
+            break;
+        }
+    }
+    EXPECT_TRUE(shown) << "Space on Change Wallpaper Now shows the preview";
+    EXPECT_TRUE(reachedChange) << "Tab reaches Change";
+    EXPECT_EQ(fetched, 1) << "Enter on Change fetches the next thumbnail";
+    EXPECT_TRUE(reachedCancel) << "after it, Tab reaches Cancel";
+    EXPECT_TRUE(back) << "Enter on Cancel goes back to the settings window";
+    EXPECT_TRUE(IsWindowVisible(M.Handle()));
+    EXPECT_TRUE(keysWentTo(M));
+    EXPECT_EQ(focus, M.btnTest.Handle()) << "the focus is on Change Wallpaper Now";
+    ExpectNoTimer();
+    if (IsWindowVisible(P.Handle())) {
+        P.btnCancelClick(nullptr);
+    }
 }
 
 // Whether the program was told to end since the last call: Terminate posts the quit message.

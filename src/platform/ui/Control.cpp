@@ -282,16 +282,29 @@ bool TControl::Enabled() const {
     return IsWindowEnabled(FHandle) != FALSE;
 }
 void TControl::SetEnabled(bool Value) {
+    HWND root = GetAncestor(FHandle, GA_ROOT);
+    HWND focus = GetFocus();
+    const bool losesFocus = !Value && focus != nullptr && (focus == FHandle || IsChild(FHandle, focus));
     // Disabled, a control loses the focus, and the keyboard would be left with none: it moves on first.
-    if (HWND focus = GetFocus(); !Value && (focus == FHandle || IsChild(FHandle, focus))) {
-        if (HWND root = GetAncestor(FHandle, GA_ROOT); root != nullptr) {
-            if (HWND next = NextTabStop(root, FHandle, true);
-                next != nullptr && next != FHandle && !IsChild(FHandle, next)) {
-                FocusTabStop(next);
-            }
+    if (losesFocus && root != nullptr && root != FHandle) {
+        if (HWND next = NextTabStop(root, FHandle, true);
+            next != nullptr && next != FHandle && !IsChild(FHandle, next)) {
+            FocusTabStop(next);
         }
     }
     EnableWindow(FHandle, Value ? TRUE : FALSE);
+    if (root == nullptr || root == FHandle) {
+        return;
+    }
+    if (losesFocus && (GetFocus() == nullptr || GetFocus() == FHandle || IsChild(FHandle, GetFocus()))) {
+        // No other control could take it: the form holds it, so that its keys still come to it.
+        SetFocus(root);
+    } else if (Value && GetFocus() == root) {
+        // The form held the focus for want of a control: the first one that can take it has it back.
+        if (HWND first = FirstTabStop(root); first != nullptr) {
+            FocusTabStop(first);
+        }
+    }
 }
 
 std::string TControl::Caption() const {

@@ -62,6 +62,8 @@ public:
     void Show() { SetVisible(true); }
     void Hide() { SetVisible(false); }
     bool Enabled() const;
+    // The keyboard keeps a focus: disabled, the control hands the focus on to the next tab stop, or to
+    // its form when there is none; enabled while the form holds the focus, the first tab stop gets it.
     void SetEnabled(bool Value);
 
     std::string Caption() const;

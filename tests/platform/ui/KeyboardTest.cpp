@@ -270,4 +270,70 @@ TEST_F(KeyboardTest, DisablingTheFocusedControlMovesTheFocusOn) {
     EXPECT_EQ(FocusAfter(Window(), Form->Pages.Handle(), {ShiftTab}), Form->First.Handle());
 }
 
+// Two buttons, one of them in a group box: what is left when both are disabled.
+class TTwoButtonForm : public TForm {
+public:
+    TTwoButtonForm() {
+        CreateForm({.ClassName = "TTwoButtonTestForm",
+                    .Caption = "Two buttons",
+                    .ClientWidth = 200,
+                    .ClientHeight = 50});
+        One.Create(*this, "One", {8, 8, 75, 25});
+        Box.Create(*this, "Box", {90, 0, 100, 45});
+        Two.Create(Box, "Two", {8, 12, 75, 25});
+    }
+    TButton One;
+    TGroupBox Box;
+    TButton Two;
+};
+
+// With every tab stop disabled the form itself holds the focus, so that its keys still come to it, also
+// when it is activated again; the first tab stop enabled after that has the focus, and Tab goes on from
+// there. A try that another test's window disturbed is made again.
+TEST_F(KeyboardTest, WithNoControlToTakeItTheFormHoldsTheFocusUntilOneIsEnabled) {
+    TTwoButtonForm form;
+    form.Show();
+    TTwoButtonForm other;
+    other.Show();
+    HWND window = form.Handle();
+    struct {
+        HWND AfterFirst = nullptr;
+        HWND AfterBoth = nullptr;
+        HWND AfterTab = nullptr;
+        HWND Reactivated = nullptr;
+        HWND AfterEnable = nullptr;
+        HWND AfterSecond = nullptr;
+        HWND AfterLastTab = nullptr;
+    } seen;
+    bool undisturbed = false;
+    for (int attempt = 0; attempt < Attempts && !undisturbed; ++attempt) {
+        form.One.SetEnabled(true);
+        form.Two.SetEnabled(true);
+        seen = {};
+        ASSERT_TRUE(TakeKeyboard(window, form.One.Handle()));
+        form.One.SetEnabled(false);
+        seen.AfterFirst = GetFocus();
+        form.Two.SetEnabled(false);
+        seen.AfterBoth = GetFocus();
+        undisturbed = PressKey(window, Tab);
+        seen.AfterTab = GetFocus();
+        undisturbed = undisturbed && Activate(other.Handle()) && Activate(window);
+        seen.Reactivated = GetFocus();
+        form.Two.SetEnabled(true);
+        seen.AfterEnable = GetFocus();
+        form.One.SetEnabled(true);
+        seen.AfterSecond = GetFocus();
+        undisturbed = undisturbed && PressKey(window, Tab);
+        seen.AfterLastTab = GetFocus();
+    }
+    ASSERT_TRUE(undisturbed);
+    EXPECT_EQ(seen.AfterFirst, form.Two.Handle()) << "on to the other button";
+    EXPECT_EQ(seen.AfterBoth, window) << "none left: the form";
+    EXPECT_EQ(seen.AfterTab, window) << "Tab with nothing to stop at";
+    EXPECT_EQ(seen.Reactivated, window) << "activated again";
+    EXPECT_EQ(seen.AfterEnable, form.Two.Handle()) << "the one enabled";
+    EXPECT_EQ(seen.AfterSecond, form.Two.Handle()) << "kept when another is enabled";
+    EXPECT_EQ(seen.AfterLastTab, form.One.Handle()) << "Tab goes on";
+}
+
 } // namespace
