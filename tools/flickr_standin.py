@@ -33,7 +33,11 @@ Tests steer it through /_control/ (never recorded):
                                                             plain HTTP the same as fault=stall
                                        framing=chunked|close  send the body in 1000-byte chunks, or without
                                                             Content-Length ended by closing; fault=cut
-                                                            with chunked stops inside the last chunk
+                                                            with chunked stops inside the last chunk;
+                                                            fault=stall with chunked sends the chunks up to
+                                                            byte N (a chunk that N falls inside announced
+                                                            whole), no closing chunk, then the silence: with
+                                                            silence=0 a chunked body cut anywhere
                                        delay=SECONDS        wait before answering
                                        cookie=VALUE         a Set-Cookie header (repeatable)
                                        location=URL         a Location header (with status=302: a redirect)
@@ -382,6 +386,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header("Transfer-Encoding", "chunked")
         self.send_header("Connection", "close")
         self.end_headers()
+        if route.framing == "chunked" and route.fault == "stall":
+            self.write_chunks_until(body, len(body) // 2 if route.sent is None else route.sent)
+            return self.fall_silent(route.silence)
         if route.framing == "chunked":
             for at in range(0, len(body), 1000):
                 piece = body[at:at + 1000]
@@ -396,6 +403,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.write(body)
         self.wfile.flush()
         self.close_connection = True
+
+    def write_chunks_until(self, body, stop):
+        """The 1000-byte chunks of body up to its first stop bytes, never the closing chunk: a chunk that
+        stop falls inside is announced whole and sent only up to stop."""
+        for at in range(0, min(stop, len(body)), 1000):
+            piece = body[at:at + 1000]
+            if at + len(piece) > stop:
+                self.wfile.write(b"%x\r\n" % len(piece) + piece[: stop - at])
+                break
+            self.wfile.write(b"%x\r\n" % len(piece) + piece + b"\r\n")
+        self.wfile.flush()
 
     def default_answer(self, photos, total, sizes):
         target = urllib.parse.urlsplit(self.path)

@@ -337,12 +337,11 @@ private:
         }
         // Wine reports a handshake that the server left unanswered as it reports a refused certificate,
         // with the same code and no notification; only the time it took tells them apart. Wine waits for
-        // the server's handshake as long as for the answer's headers; the shorter of that and the send
-        // time-out is the least a handshake time-out lasted, wherever it is bounded.
-        const int handshakeMs = std::min(Timeouts.SendMs, Timeouts.ResponseMs);
+        // the server's handshake messages as long as for the answer's headers.
         if (code == ERROR_WINHTTP_SECURE_CHANNEL_ERROR && watch.CertificateFlags == 0 &&
-            watch.ConnectingAt != 0 && !watch.Connected && LastedAtLeast(watch.ConnectingAt, handshakeMs)) {
-            RaiseTimeout(target.Where, "0 bytes", HttpWait::Handshake, handshakeMs);
+            watch.ConnectingAt != 0 && !watch.Connected &&
+            LastedAtLeast(watch.ConnectingAt, Timeouts.ResponseMs)) {
+            RaiseTimeout(target.Where, "0 bytes", HttpWait::Handshake, Timeouts.ResponseMs);
         }
         RaiseRequestError(target, code, watch.CertificateFlags);
     }

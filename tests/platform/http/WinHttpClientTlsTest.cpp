@@ -154,7 +154,10 @@ TEST_F(WinHttpClientTlsTest, AConnectionThatEndsInsideARecordSaysSoInWords) {
 }
 
 TEST_F(WinHttpClientTlsTest, AHandshakeThatStallsTimesOutWithNoWordOfACertificate) {
-    Http->SetTimeouts(Short);
+    // The handshake waits as long as for the headers, here longer than for anything else.
+    HttpTimeouts timeouts = Short;
+    timeouts.ResponseMs = 1500;
+    Http->SetTimeouts(timeouts);
     Service.AnswerBody("/plain", "must not arrive");
     Service.StallHandshakes(Silence);
     // By address, a name that no earlier case used, so that WinHTTP has no open connection to reuse
@@ -162,8 +165,9 @@ TEST_F(WinHttpClientTlsTest, AHandshakeThatStallsTimesOutWithNoWordOfACertificat
     const std::string where = "127.0.0.1:" + Where("trusted").substr(Where("trusted").find(':') + 1);
     CollectingSink sink;
     const std::string message = MessageOf([&] { Http->Get("https://" + where + "/plain", sink); });
-    EXPECT_EQ(message, "Connection to " + where +
-                           " timed out after 0 bytes: the secure connection was not set up within 1 second");
+    EXPECT_EQ(message,
+              "Connection to " + where +
+                  " timed out after 0 bytes: the secure connection was not set up within 1.5 seconds");
     EXPECT_EQ(message.find("certificate"), std::string::npos) << message;
     EXPECT_TRUE(Service.Requests().empty()) << "the request went out";
 }
