@@ -140,6 +140,8 @@ const char* KnownWords(DWORD code) {
 
 } // namespace
 
+// A refused certificate and the secure channel's codes always get our own words: the system's own ("A
+// security error occurred") name no certificate. Otherwise the system's text where it has one.
 std::string WinHttpErrorText(DWORD code, DWORD certificateFlags) {
     if (std::string refusal = CertificateRefusal(code, certificateFlags); !refusal.empty()) {
         return refusal;
