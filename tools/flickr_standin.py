@@ -25,15 +25,29 @@ Tests steer it through /_control/ (never recorded):
                                                             announced) and the first N bytes of the body
                                                             (default half), send nothing for S seconds
                                                             (default 30), then close
+                                       fault=recordstall&sent=N&silence=S  over TLS: as fault=stall, but
+                                                            after the N bytes the first half of one more
+                                                            TLS record (its header, half its bytes) goes straight
+                                                            onto the socket, so the silence falls inside a
+                                                            record, where a real line mostly goes dead; over
+                                                            plain HTTP the same as fault=stall
                                        framing=chunked|close  send the body in 1000-byte chunks, or without
                                                             Content-Length ended by closing; fault=cut
-                                                            with chunked stops inside the last chunk
+                                                            with chunked stops inside the last chunk;
+                                                            fault=stall with chunked sends the chunks up to
+                                                            byte N (a chunk that N falls inside announced
+                                                            whole), no closing chunk, then the silence: with
+                                                            silence=0 a chunked body cut anywhere
                                        delay=SECONDS        wait before answering
                                        cookie=VALUE         a Set-Cookie header (repeatable)
                                        location=URL         a Location header (with status=302: a redirect)
                                        header=NAME: VALUE   any further header (repeatable)
                                        times=N              applies to the next N requests only
                                        The newest route that matches wins.
+  POST /_control/stall-handshakes?silence=S
+                                       every TLS connection from now on (until reset) has its ClientHello
+                                       read and then nothing answered for S seconds (default 30) before it
+                                       is closed: a handshake that stalls
   GET  /_control/requests              the recorded requests, as lines:
                                          REQUEST <method> <target>
                                          HEADER <name>: <value>      (in the order received)
@@ -220,6 +234,7 @@ class State:
         self.photos = 3
         self.total = None
         self.sizes = [label for label, _, _, _ in SIZES]
+        self.handshake_silence = None
 
 
 STATE = State()
@@ -338,9 +353,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
         declared = None
         if route.fault == "cut":
             declared = int(route.declared) if route.declared else len(body) + 1000
-        if route.fault == "stall":
+        if route.fault in ("stall", "recordstall"):
             sent = len(body) // 2 if route.sent is None else min(route.sent, len(body))
             self.answer(route.status, route.reason, body[:sent], ctype, extra, len(body))
+            if route.fault == "recordstall":
+                self.write_record_prefix()
             return self.fall_silent(route.silence)
         self.answer(route.status, route.reason, body, ctype, extra, declared)
 
@@ -349,6 +366,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.wfile.flush()
         time.sleep(seconds)
         self.close_connection = True
+
+    def write_record_prefix(self):
+        """The header of a TLS application-data record of the largest size and the first half of its
+        bytes, written under the TLS layer. A client can check a record only once it has all of it, so
+        these bytes simply leave it waiting for the rest."""
+        if not isinstance(self.connection, ssl.SSLSocket):
+            return
+        length = 16384 + 256  # the largest plaintext and room for what the cipher adds
+        socket.socket.sendall(self.connection, struct.pack(">BHH", 23, 0x0303, length) + os.urandom(length // 2))
 
     def answer_framed(self, route, body, ctype, extra):
         self.send_response(route.status, route.reason)
@@ -360,6 +386,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header("Transfer-Encoding", "chunked")
         self.send_header("Connection", "close")
         self.end_headers()
+        if route.framing == "chunked" and route.fault == "stall":
+            self.write_chunks_until(body, len(body) // 2 if route.sent is None else route.sent)
+            return self.fall_silent(route.silence)
         if route.framing == "chunked":
             for at in range(0, len(body), 1000):
                 piece = body[at:at + 1000]
@@ -374,6 +403,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.write(body)
         self.wfile.flush()
         self.close_connection = True
+
+    def write_chunks_until(self, body, stop):
+        """The 1000-byte chunks of body up to its first stop bytes, never the closing chunk: a chunk that
+        stop falls inside is announced whole and sent only up to stop."""
+        for at in range(0, min(stop, len(body)), 1000):
+            piece = body[at:at + 1000]
+            if at + len(piece) > stop:
+                self.wfile.write(b"%x\r\n" % len(piece) + piece[: stop - at])
+                break
+            self.wfile.write(b"%x\r\n" % len(piece) + piece + b"\r\n")
+        self.wfile.flush()
 
     def default_answer(self, photos, total, sizes):
         target = urllib.parse.urlsplit(self.path)
@@ -439,6 +479,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     STATE.sizes = [s for s in query["sizes"][-1].split(",") if s]
             elif command == "route":
                 STATE.routes.append(Route(query, body))
+            elif command == "stall-handshakes":
+                STATE.handshake_silence = float(query.get("silence", ["30"])[-1])
             elif command == "requests":
                 out = []
                 for method, path, headers in STATE.requests:
@@ -528,11 +570,24 @@ class SecureServer(http.server.ThreadingHTTPServer):
     def finish_request(self, request, client_address):
         # The handshake runs on the connection's own thread, so a client that stalls in it holds up no
         # other. A client that refuses the certificate ends the connection here or before its request.
+        with STATE.lock:
+            silence = STATE.handshake_silence
+        if silence is not None:
+            return self.stall_handshake(request, silence)
         try:
             request.do_handshake()
         except (ssl.SSLError, OSError):
             return
         super().finish_request(request, client_address)
+
+    def stall_handshake(self, request, silence):
+        """Reads the client's first handshake message under the TLS layer and answers nothing."""
+        self.touch()
+        try:
+            socket.socket.recv(request, 65536)
+        except OSError:
+            return
+        time.sleep(silence)
 
     def handle_error(self, request, client_address):
         if not isinstance(sys.exc_info()[1], (ssl.SSLError, ConnectionError)):

@@ -1,12 +1,15 @@
 // The change cycle over HTTPS: a whole change from the settings window, then the search and the photo
 // download with each test certificate. The trusted one lets them through; a certificate with any one
-// fault ends in the step's Retry/Cancel dialog, which says that the certificate was not accepted.
+// fault ends in the step's Retry/Cancel dialog, which says that the certificate was not accepted. A photo
+// server whose line goes dead inside a TLS record ends in the same dialog, as a time-out.
 
 #include "app/PreviewTestSupport.h"
 #include "platform/http/HttpClient.h"
 #include "support/TestAuthority.h"
 
 #include <windows.h>
+
+#include <cstring>
 
 using namespace previewtest;
 
@@ -133,6 +136,54 @@ TEST_F(PreviewHttpsTest, ThePhotoArrivesOnlyWithAnAcceptedCertificate) {
         EXPECT_FALSE(FileExists(bitmap));
         EXPECT_EQ(WallpaperValue(), "marker");
     }
+}
+
+TEST_F(PreviewHttpsTest, APhotoThatStallsInsideARecordAsksRetryOrCancelAndCancelKeepsWhatArrived) {
+    struct ShortTimeouts {
+        HttpClient& Http;
+        explicit ShortTimeouts(HttpClient& Http) : Http(Http) {
+            Http.SetTimeouts({.ResolveMs = 1000,
+                              .ConnectMs = 1000,
+                              .SendMs = 1000,
+                              .ResponseMs = 1000,
+                              .ReceiveMs = 1000});
+        }
+        ~ShortTimeouts() { Http.SetTimeouts(StandardHttpTimeouts); }
+    } shortTimeouts(*P.HTTP());
+    const std::string bitmap = TempDir() + "Lumaro.bmp";
+    const std::string download = TempDir() + "LumaroDownload.jpg";
+    const std::string jpeg = CreateHttpClient()->Get(Service.Url("/photos/1000001_b.jpg"));
+    SearchFor(1);
+    AnswerSizes("<size label=\"Large\" source=\"" + Standin::SecureUrl("trusted", "/photo.jpg") + "\" />\n");
+    // Past the first record, and the silence outlasts the receive time-out but not the dialog answerer.
+    const size_t sent = jpeg.size() * 2 / 3;
+    ASSERT_GT(sent, 16384u);
+    Service.Add({.Path = "/photo.jpg",
+                 .Body = jpeg,
+                 .Failure = Standin::Fault::StallInRecord,
+                 .SentBytes = static_cast<long long>(sent),
+                 .SilenceSeconds = 8});
+    DeleteFileA(bitmap.c_str());
+    SetWallpaperValue("marker");
+
+    TDialogAnswerer answer({.Kind = TDialogAction::Press, .Button = "Cancel"});
+    P.DownloadWallpaper(0);
+    const TDialogSeen seen = answer.Wait();
+    ASSERT_TRUE(seen.Found);
+    EXPECT_EQ(seen.Texts, std::vector<std::string>{
+                              "Could not retrieve wallpaper:\n\r\n\r\"Connection to " + Where("trusted") +
+                              " timed out after " + std::to_string(sent) + " of " +
+                              std::to_string(jpeg.size()) + " bytes: nothing more came for 1 second\""});
+    EXPECT_EQ(seen.Buttons, (std::vector<std::string>{"Cancel", "Retry"}));
+
+    // Cancel goes on with what arrived: the whole picture, made up where it was missing.
+    EXPECT_TRUE(ReadFileBytes(download) == jpeg.substr(0, sent));
+    const std::string bmp = ReadFileBytes(bitmap);
+    ASSERT_GE(bmp.size(), 26u);
+    int32_t width = 0;
+    std::memcpy(&width, bmp.data() + 18, 4);
+    EXPECT_EQ(width, 1024);
+    EXPECT_STRCASEEQ(WallpaperValue().c_str(), bitmap.c_str());
 }
 
 } // namespace

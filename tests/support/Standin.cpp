@@ -243,10 +243,13 @@ void Standin::Add(const Route& route) {
         text << value;
         return text.str();
     };
-    if (route.Failure == Fault::Silent || route.Failure == Fault::Stall) {
-        add("fault", route.Failure == Fault::Silent ? "silent" : "stall");
+    if (route.Failure == Fault::Silent || route.Failure == Fault::Stall ||
+        route.Failure == Fault::StallInRecord) {
+        add("fault", route.Failure == Fault::Silent  ? "silent"
+                     : route.Failure == Fault::Stall ? "stall"
+                                                     : "recordstall");
         add("silence", seconds(route.SilenceSeconds));
-        if (route.Failure == Fault::Stall && route.SentBytes >= 0) {
+        if (route.Failure != Fault::Silent && route.SentBytes >= 0) {
             add("sent", std::to_string(route.SentBytes));
         }
     }
@@ -349,6 +352,12 @@ void Standin::FallSilent(const std::string& path, double silenceSeconds) {
     route.Failure = Fault::Silent;
     route.SilenceSeconds = silenceSeconds;
     Add(route);
+}
+
+void Standin::StallHandshakes(double silenceSeconds) {
+    std::ostringstream query;
+    query << "stall-handshakes?silence=" << silenceSeconds;
+    Control("POST", query.str());
 }
 
 std::vector<Standin::Request> Standin::Requests() {

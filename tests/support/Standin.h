@@ -15,7 +15,8 @@
 //     with LUMARO_FLICKR_ENDPOINT = `Url()`.
 //   - `Add(Route)` answers one path as told, and its helpers cover the usual faults: `AnswerBody`,
 //     `AnswerStatus`, `AnswerRspFailure`, `AnswerStatusFailure`, `Drop`, `CutShort`, `Redirect`,
-//     `Stall` (part of the body, then silence) and `FallSilent` (silence before the headers).
+//     `Stall` (part of the body, then silence) and `FallSilent` (silence before the headers);
+//     `StallHandshakes` leaves every new TLS connection silent in its handshake.
 //     The newest route that matches a request wins; `Times` limits how often it applies.
 //   - `Requests()` reads back every request the stand-in received (method, target exactly as sent,
 //     headers in the order received); `RefusedUrl()` gives a loopback address that refuses connections,
@@ -48,10 +49,11 @@ public:
 
     enum class Fault {
         None,
-        Drop,     // close the connection without answering
-        CutShort, // announce DeclaredLength bytes, send Body, close
-        Silent,   // read the request, send nothing for SilenceSeconds, close
-        Stall     // send the headers and SentBytes of Body, then nothing for SilenceSeconds, close
+        Drop,         // close the connection without answering
+        CutShort,     // announce DeclaredLength bytes, send Body, close
+        Silent,       // read the request, send nothing for SilenceSeconds, close
+        Stall,        // send the headers and SentBytes of Body, then nothing for SilenceSeconds, close
+        StallInRecord // over TLS: as Stall, with the first half of one more TLS record before the silence
     };
     enum class Envelope { None, Rsp, Status };
     enum class Framing {
@@ -113,6 +115,9 @@ public:
     void Stall(const std::string& path, const std::string& body, long long sentBytes, double silenceSeconds);
     // The request read, then silence for silenceSeconds: not even a status line.
     void FallSilent(const std::string& path, double silenceSeconds);
+    // Every TLS connection from now until the next Reset: the client's first handshake message read,
+    // then silence for silenceSeconds.
+    void StallHandshakes(double silenceSeconds);
 
     std::vector<Request> Requests();
     // The requests whose path (without query) is path.

@@ -32,7 +32,7 @@ public:
 
 // How long a component waits, in milliseconds, at each step of a request before it gives up and raises
 // EHttpConnectionError. Each limits a silence, never a whole transfer: an answer that keeps coming,
-// however slowly, is never cut off.
+// however slowly, is never cut off. Under Wine the TLS handshake waits as long as for the headers.
 struct HttpTimeouts {
     int ResolveMs;  // name resolution
     int ConnectMs;  // the connection
@@ -58,8 +58,15 @@ public:
     virtual ~HttpClient() = default;
     // The whole body, byte for byte.
     virtual std::string Get(const std::string& Url) = 0;
-    // The body written into Sink as it arrives; when the transfer fails, every byte that had arrived
-    // is in Sink before the exception is raised.
+    // The body written into Sink as it arrives. For an answer that states its length (Content-Length,
+    // the usual case for photos), a transfer that stops fails: a stall, also one inside a TLS record,
+    // raises the time-out, and a connection that ends early raises too; every byte that had arrived is
+    // in Sink before the exception is raised.
+    // An answer sent in chunks leaves its framing to WinHTTP, and Wine's WinHTTP does not report where it
+    // stops: one whose connection ends early, inside a chunk or between chunks, comes back as complete
+    // with every byte that arrived; one that stalls raises the time-out, but the read that ended the last
+    // whole chunk before the stall fails with it, so Sink may lack up to that chunk and the part after it.
+    // An answer with neither length nor chunks ends with its connection, so an early end reads as its end.
     virtual void Get(const std::string& Url, ByteSink& Sink) = 0;
     // The time-outs of this component's later requests.
     virtual void SetTimeouts(const HttpTimeouts& Timeouts) = 0;

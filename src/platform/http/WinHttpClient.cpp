@@ -1,8 +1,8 @@
 // The HTTP component on WinHTTP: one session per component, so the cookies that answers set go back
 // with the same component's later requests and never with another's.
 
-#include "platform/SystemError.h"
 #include "platform/http/HttpClient.h"
+#include "platform/http/WinHttpErrors.h"
 
 #include <windows.h>
 #include <winhttp.h>
@@ -71,95 +71,6 @@ std::string Narrow(const std::wstring& wide) {
     return text;
 }
 
-// Why the server's certificate was refused, in words, for the codes and notification flags that say so;
-// empty for every other failure. Windows reports a refusal as ERROR_WINHTTP_SECURE_FAILURE with its
-// reasons in the WINHTTP_CALLBACK_STATUS_SECURE_FAILURE notification, or as one of the specific codes.
-// Wine's WinHTTP finds the same reasons but reports every refusal as ERROR_WINHTTP_SECURE_CHANNEL_ERROR,
-// with no notification; that code also stands for a handshake that failed for another reason.
-std::string CertificateRefusal(DWORD code, DWORD flags) {
-    struct Reason {
-        DWORD Flag;
-        DWORD Code;
-        const char* Text;
-    };
-    static const Reason reasons[] = {
-        {WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CA, ERROR_WINHTTP_SECURE_INVALID_CA,
-         "no trusted authority vouches for it"},
-        {WINHTTP_CALLBACK_STATUS_FLAG_CERT_DATE_INVALID, ERROR_WINHTTP_SECURE_CERT_DATE_INVALID,
-         "it has expired or is not valid yet"},
-        {WINHTTP_CALLBACK_STATUS_FLAG_CERT_CN_INVALID, ERROR_WINHTTP_SECURE_CERT_CN_INVALID,
-         "it was issued for another host name"},
-        {WINHTTP_CALLBACK_STATUS_FLAG_CERT_REVOKED, ERROR_WINHTTP_SECURE_CERT_REVOKED, "it has been revoked"},
-        {WINHTTP_CALLBACK_STATUS_FLAG_CERT_REV_FAILED, ERROR_WINHTTP_SECURE_CERT_REV_FAILED,
-         "whether it was revoked could not be checked"},
-        {WINHTTP_CALLBACK_STATUS_FLAG_CERT_WRONG_USAGE, ERROR_WINHTTP_SECURE_CERT_WRONG_USAGE,
-         "it is not meant for a server"},
-        {WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CERT, ERROR_WINHTTP_SECURE_INVALID_CERT, "it is not valid"},
-    };
-    // The notification comes with these two codes only.
-    const bool secure = code == ERROR_WINHTTP_SECURE_FAILURE || code == ERROR_WINHTTP_SECURE_CHANNEL_ERROR;
-    std::string why;
-    for (const Reason& reason : reasons) {
-        if (code == reason.Code || (secure && (flags & reason.Flag) != 0)) {
-            why += (why.empty() ? ": " : "; ") + std::string(reason.Text);
-        }
-    }
-    if (why.empty() && !secure) {
-        return {};
-    }
-    const std::string number = " (error " + std::to_string(code) + ")";
-    if (why.empty() && code == ERROR_WINHTTP_SECURE_CHANNEL_ERROR) {
-        return "The server's certificate was not accepted, or no secure channel could be agreed with it" +
-               number;
-    }
-    return "The server's certificate was not accepted" + why + number;
-}
-
-// The system's text for a WinHTTP error; where the system has none (Wine's winhttp.dll carries no
-// message table), the usual wording of the common ones, so that a user's dialog says what failed. A
-// refused certificate always gets our own words: the system's own ("A security error occurred") names no
-// certificate.
-std::string ErrorText(DWORD code, DWORD certificateFlags = 0) {
-    if (std::string refusal = CertificateRefusal(code, certificateFlags); !refusal.empty()) {
-        return refusal;
-    }
-    const std::string text = SystemErrorMessage(code, "winhttp.dll");
-    if (text != "error " + std::to_string(code)) {
-        return text;
-    }
-    const char* known = nullptr;
-    switch (code) {
-    case ERROR_WINHTTP_TIMEOUT:
-    case WSAETIMEDOUT: // Wine passes on the socket's own codes
-        known = "The operation timed out";
-        break;
-    case WSAECONNABORTED:
-        known = "The connection was aborted";
-        break;
-    case ERROR_WINHTTP_INVALID_URL:
-        known = "The URL is invalid";
-        break;
-    case ERROR_WINHTTP_UNRECOGNIZED_SCHEME:
-        known = "The URL does not use a recognized protocol";
-        break;
-    case ERROR_WINHTTP_NAME_NOT_RESOLVED:
-        known = "The server name or address could not be resolved";
-        break;
-    case ERROR_WINHTTP_CANNOT_CONNECT:
-        known = "A connection with the server could not be established";
-        break;
-    case ERROR_WINHTTP_CONNECTION_ERROR:
-        known = "The connection with the server was reset";
-        break;
-    case ERROR_WINHTTP_INVALID_SERVER_RESPONSE:
-        known = "The server returned an invalid or unrecognized response";
-        break;
-    default:
-        return text;
-    }
-    return std::string(known) + " (error " + std::to_string(code) + ")";
-}
-
 // A header of the answer as text; false when the answer has none.
 bool QueryHeader(HINTERNET request, DWORD info, std::wstring& value) {
     DWORD size = 0;
@@ -196,7 +107,7 @@ Target CrackUrl(const std::string& url) {
     parts.dwExtraInfoLength = static_cast<DWORD>(-1);
     // No ICU_DECODE or ICU_ESCAPE: the path and query go out exactly as the caller gave them.
     if (wide.empty() || !WinHttpCrackUrl(wide.c_str(), static_cast<DWORD>(wide.size()), 0, &parts)) {
-        throw EHttpConnectionError("Invalid URL \"" + url + "\": " + ErrorText(GetLastError()));
+        throw EHttpConnectionError("Invalid URL \"" + url + "\": " + WinHttpErrorText(GetLastError()));
     }
     if (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) {
         throw EHttpConnectionError("Unsupported URL scheme in \"" + url + "\"");
@@ -219,23 +130,54 @@ Target CrackUrl(const std::string& url) {
     return target;
 }
 
-// Collects the reasons of a refused certificate, where WinHTTP notifies them, into the DWORD that the
-// request's context value points at.
-void CALLBACK NoteSecureFailure(HINTERNET, DWORD_PTR context, DWORD status, LPVOID info, DWORD length) {
-    if (status == WINHTTP_CALLBACK_STATUS_SECURE_FAILURE && context != 0 && info != nullptr &&
-        length >= sizeof(DWORD)) {
-        *reinterpret_cast<DWORD*>(context) |= *static_cast<const DWORD*>(info);
+// What WinHTTP's notifications told of a request's way to its answer, for telling its failures apart.
+struct RequestWatch {
+    DWORD CertificateFlags = 0; // why a certificate was refused, where WinHTTP notifies it
+    bool Resolving = false;     // the name lookup began...
+    bool Resolved = false;      // ...and ended
+    ULONGLONG ConnectingAt = 0; // GetTickCount64() when a new connection began; 0: none
+    bool Connected = false;     // the connection, secure where asked, was set up
+};
+
+void CALLBACK NoteProgress(HINTERNET, DWORD_PTR context, DWORD status, LPVOID info, DWORD length) {
+    if (context == 0) {
+        return;
+    }
+    RequestWatch& watch = *reinterpret_cast<RequestWatch*>(context);
+    switch (status) {
+    case WINHTTP_CALLBACK_STATUS_SECURE_FAILURE:
+        if (info != nullptr && length >= sizeof(DWORD)) {
+            watch.CertificateFlags |= *static_cast<const DWORD*>(info);
+        }
+        break;
+    case WINHTTP_CALLBACK_STATUS_RESOLVING_NAME:
+        watch.Resolving = true;
+        break;
+    case WINHTTP_CALLBACK_STATUS_NAME_RESOLVED:
+        watch.Resolved = true;
+        break;
+    case WINHTTP_CALLBACK_STATUS_CONNECTING_TO_SERVER:
+        watch.ConnectingAt = GetTickCount64();
+        break;
+    case WINHTTP_CALLBACK_STATUS_CONNECTED_TO_SERVER:
+        watch.Connected = true;
+        break;
+    default:
+        break;
     }
 }
 
-// Without the notification a refusal still raises, only without its reasons: nothing here fails. The
+// Without the notifications a failure still raises, only in less precise words: nothing here fails. The
 // context value returned goes to WinHttpSendRequest too, whose own context argument replaces the handle's.
-DWORD_PTR WatchSecureFailures(HINTERNET request, DWORD& flags) {
-    DWORD_PTR context = reinterpret_cast<DWORD_PTR>(&flags);
+DWORD_PTR WatchProgress(HINTERNET request, RequestWatch& watch) {
+    DWORD_PTR context = reinterpret_cast<DWORD_PTR>(&watch);
     if (!WinHttpSetOption(request, WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof context)) {
         return 0;
     }
-    WinHttpSetStatusCallback(request, NoteSecureFailure, WINHTTP_CALLBACK_FLAG_SECURE_FAILURE, 0);
+    WinHttpSetStatusCallback(request, NoteProgress,
+                             WINHTTP_CALLBACK_FLAG_SECURE_FAILURE | WINHTTP_CALLBACK_FLAG_RESOLVE_NAME |
+                                 WINHTTP_CALLBACK_FLAG_CONNECT_TO_SERVER,
+                             0);
     return context;
 }
 
@@ -244,29 +186,17 @@ bool IsTimeout(DWORD code) {
     return code == ERROR_WINHTTP_TIMEOUT || code == WSAETIMEDOUT;
 }
 
-std::string Seconds(int milliseconds) {
-    if (milliseconds % 1000 != 0) {
-        return std::to_string(milliseconds / 1000) + "." + std::to_string(milliseconds % 1000 / 100) +
-               " seconds";
-    }
-    return std::to_string(milliseconds / 1000) + (milliseconds == 1000 ? " second" : " seconds");
+// GetTickCount64 moves in steps of up to 16 ms: a wait measured this much short of a time-out lasted it.
+const ULONGLONG ClockStepMs = 32;
+
+bool LastedAtLeast(ULONGLONG since, int limitMs) {
+    return GetTickCount64() - since + ClockStepMs >= static_cast<ULONGLONG>(limitMs);
 }
 
-// "Connection to host:port timed out after 123 of 456 bytes: nothing more came for 60 seconds".
-[[noreturn]] void RaiseTimeout(const Target& target, const std::string& bytes, const std::string& waited) {
-    throw EHttpConnectionError("Connection to " + target.Where + " timed out after " + bytes + ": " + waited);
-}
-
-[[noreturn]] void RaiseTransferError(const Target& target, DWORD code, DWORD certificateFlags = 0) {
-    switch (code) {
-    case ERROR_WINHTTP_NAME_NOT_RESOLVED:
-        throw EHttpConnectionError("Could not resolve host " + Narrow(target.Host) + ": " + ErrorText(code));
-    case ERROR_WINHTTP_CANNOT_CONNECT:
-        throw EHttpConnectionError("Could not connect to " + target.Where + ": " + ErrorText(code));
-    default:
-        throw EHttpConnectionError("Connection to " + target.Where +
-                                   " failed: " + ErrorText(code, certificateFlags));
-    }
+// Over TLS, Wine ends a read whose record stops coming with SEC_E_INCOMPLETE_MESSAGE, whether the socket
+// timed out or the server closed it: a read that lasted the time-out was a stall.
+bool StalledInRecord(DWORD code, ULONGLONG readBegan, int limitMs) {
+    return code == static_cast<DWORD>(SEC_E_INCOMPLETE_MESSAGE) && LastedAtLeast(readBegan, limitMs);
 }
 
 class WinHttpClient : public HttpClient {
@@ -276,7 +206,7 @@ public:
                               WINHTTP_NO_PROXY_BYPASS, 0)),
           Timeouts(DefaultHttpTimeouts()) {
         if (!Session) {
-            throw EHttpConnectionError("Could not open an HTTP session: " + ErrorText(GetLastError()));
+            throw EHttpConnectionError("Could not open an HTTP session: " + WinHttpErrorText(GetLastError()));
         }
     }
 
@@ -293,39 +223,35 @@ public:
 
         InternetHandle connection(WinHttpConnect(Session.Get(), target.Host.c_str(), target.Port, 0));
         if (!connection) {
-            RaiseTransferError(target, GetLastError());
+            RaiseRequestError(target, GetLastError());
         }
-        DWORD certificateFlags = 0; // outlives the request, whose callback writes it
+        RequestWatch watch; // outlives the request, whose callback writes it
         const DWORD flags = WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY |
                             (target.Secure ? WINHTTP_FLAG_SECURE : 0);
         InternetHandle request(WinHttpOpenRequest(connection.Get(), L"GET", target.PathAndQuery.c_str(),
                                                   nullptr, WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
                                                   flags));
         if (!request) {
-            RaiseTransferError(target, GetLastError());
+            RaiseRequestError(target, GetLastError());
         }
         DWORD policy = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
         if (!WinHttpSetOption(request.Get(), WINHTTP_OPTION_REDIRECT_POLICY, &policy, sizeof policy)) {
-            RaiseTransferError(target, GetLastError());
+            RaiseRequestError(target, GetLastError());
         }
-        const DWORD_PTR context = WatchSecureFailures(request.Get(), certificateFlags);
+        const DWORD_PTR context = WatchProgress(request.Get(), watch);
         ApplyTimeouts(request.Get(), target);
 
         if (!WinHttpSendRequest(request.Get(), RequestHeaders, static_cast<DWORD>(-1),
                                 WINHTTP_NO_REQUEST_DATA, 0, 0, context)) {
-            const DWORD code = GetLastError();
-            if (IsTimeout(code)) {
-                // The connection or the request: WinHTTP does not say which.
-                RaiseTimeout(target, "0 bytes", "the request was not sent");
-            }
-            RaiseTransferError(target, code, certificateFlags);
+            RaiseSendFailure(target, GetLastError(), watch);
         }
+        const ULONGLONG waitBegan = GetTickCount64();
         if (!WinHttpReceiveResponse(request.Get(), nullptr)) {
             const DWORD code = GetLastError();
-            if (IsTimeout(code)) {
-                RaiseTimeout(target, "0 bytes", "no answer came for " + Seconds(Timeouts.ResponseMs));
+            if (IsTimeout(code) || StalledInRecord(code, waitBegan, Timeouts.ResponseMs)) {
+                RaiseTimeout(target.Where, "0 bytes", HttpWait::Headers, Timeouts.ResponseMs);
             }
-            RaiseTransferError(target, code, certificateFlags);
+            RaiseRequestError(target, code, watch.CertificateFlags);
         }
 
         CheckStatus(request.Get());
@@ -357,18 +283,17 @@ public:
         for (;;) {
             DWORD available = 0;
             DWORD read = 0;
+            const ULONGLONG readBegan = GetTickCount64();
             if (!WinHttpQueryDataAvailable(request.Get(), &available) ||
                 (available > 0 && !WinHttpReadData(request.Get(), buffer.data() + held,
                                                    std::min(available, ReadChunk - held), &read))) {
                 const DWORD code = GetLastError();
                 handOn();
-                if (IsTimeout(code)) {
-                    RaiseTimeout(target, BytesOf(received, haveLength, expected),
-                                 "nothing more came for " + Seconds(Timeouts.ReceiveMs));
+                const std::string bytes = BytesText(received, haveLength, expected);
+                if (IsTimeout(code) || StalledInRecord(code, readBegan, Timeouts.ReceiveMs)) {
+                    RaiseTimeout(target.Where, bytes, HttpWait::Body, Timeouts.ReceiveMs);
                 }
-                throw EHttpConnectionError("Connection to " + target.Where + " broke after " +
-                                           BytesOf(received, haveLength, expected) +
-                                           " of the answer: " + ErrorText(code));
+                RaiseBreak(target.Where, bytes, code);
             }
             if (read == 0) {
                 break;
@@ -381,9 +306,7 @@ public:
         }
         handOn();
         if (haveLength && received != expected) {
-            throw EHttpConnectionError("Connection to " + target.Where + " closed after " +
-                                       std::to_string(received) + " of " + std::to_string(expected) +
-                                       " bytes of the answer");
+            RaiseClosedEarly(target.Where, received, expected);
         }
     }
 
@@ -400,13 +323,31 @@ private:
         if (!WinHttpSetTimeouts(request, Timeouts.ResolveMs, Timeouts.ConnectMs, Timeouts.SendMs,
                                 Timeouts.ReceiveMs) ||
             !WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &response, sizeof response)) {
-            RaiseTransferError(target, GetLastError());
+            RaiseRequestError(target, GetLastError());
         }
     }
 
-    // "123 of 456 bytes", or "123 bytes" when the answer gave no length.
-    static std::string BytesOf(uint64_t received, bool haveLength, uint64_t expected) {
-        return std::to_string(received) + (haveLength ? " of " + std::to_string(expected) : "") + " bytes";
+    // Why WinHttpSendRequest failed: the name lookup, the connection, its handshake or the request.
+    [[noreturn]] void RaiseSendFailure(const Target& target, DWORD code, const RequestWatch& watch) const {
+        if (IsTimeout(code)) {
+            if (watch.Resolving && !watch.Resolved) {
+                RaiseTimeout(target.Where, "0 bytes", HttpWait::Resolve, Timeouts.ResolveMs);
+            }
+            RaiseTimeout(target.Where, "0 bytes", HttpWait::Request, 0);
+        }
+        // Wine reports a handshake that the server left unanswered as it reports a refused certificate,
+        // with the same code and no notification; only the time it took tells them apart. Wine waits for
+        // the server's handshake messages as long as for the answer's headers.
+        if (code == ERROR_WINHTTP_SECURE_CHANNEL_ERROR && watch.CertificateFlags == 0 &&
+            watch.ConnectingAt != 0 && !watch.Connected &&
+            LastedAtLeast(watch.ConnectingAt, Timeouts.ResponseMs)) {
+            RaiseTimeout(target.Where, "0 bytes", HttpWait::Handshake, Timeouts.ResponseMs);
+        }
+        RaiseRequestError(target, code, watch.CertificateFlags);
+    }
+
+    [[noreturn]] static void RaiseRequestError(const Target& target, DWORD code, DWORD certificateFlags = 0) {
+        ::RaiseRequestError(Narrow(target.Host), target.Where, code, certificateFlags);
     }
 
     static bool ParseLength(const std::wstring& text, uint64_t& value) {
@@ -430,7 +371,7 @@ private:
         DWORD size = sizeof status;
         if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
                                  WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX)) {
-            throw EHttpConnectionError("The answer has no status: " + ErrorText(GetLastError()));
+            throw EHttpConnectionError("The answer has no status: " + WinHttpErrorText(GetLastError()));
         }
         if (status >= 200 && status <= 299) {
             return;

@@ -303,6 +303,46 @@ TEST_F(WinHttpClientTest, EveryWaitBeforeTheBodyTimesOut) {
     EXPECT_EQ(Service.RequestsTo("/silent").size(), 2u);
 }
 
+// What holds for an answer sent in chunks, whose framing only WinHTTP sees (HttpClient.h): a cut hands on
+// every byte that arrived, whether or not it raises; a stall raises the time-out, counting what reached the
+// sink, which holds every chunk but the last whole one before the stall and no byte that was not sent.
+TEST_F(WinHttpClientTest, AChunkedAnswerThatStopsHandsOnWhatArrivedAsFarAsWinHttpLets) {
+    const std::string body = Bytes(25000, 3);
+    const long long chunk = 1000; // the stand-in's
+    Http->SetTimeouts(Short);
+    const struct {
+        long long Sent;
+        double Silence; // 0: the connection closes at once
+    } cases[] = {{10000, 0}, {10500, 0}, {10000, Silence}, {10500, Silence}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Sent) +
+                     (c.Silence == 0 ? " bytes, then closed" : " bytes, then silence"));
+        Service.Add({.Path = "/chunked",
+                     .Body = body,
+                     .Failure = Standin::Fault::Stall,
+                     .SentBytes = c.Sent,
+                     .SilenceSeconds = c.Silence,
+                     .BodyFraming = Standin::Framing::Chunked});
+        CollectingSink sink;
+        std::string message;
+        try {
+            Http->Get(Service.Url("/chunked"), sink);
+        } catch (const EHttpConnectionError& e) {
+            message = e.Message;
+        }
+        if (c.Silence == 0) {
+            EXPECT_TRUE(sink.Body == body.substr(0, static_cast<size_t>(c.Sent)))
+                << sink.Body.size() << " bytes reached the sink; " << message;
+            continue;
+        }
+        EXPECT_EQ(message, "Connection to 127.0.0.1:" + std::to_string(Service.Port()) + " timed out after " +
+                               std::to_string(sink.Body.size()) + " bytes: nothing more came for 1 second");
+        // Under Wine the read that ends the last whole chunk before the stall fails with it.
+        EXPECT_GE(static_cast<long long>(sink.Body.size()), (c.Sent / chunk - 1) * chunk);
+        EXPECT_TRUE(sink.Body == body.substr(0, sink.Body.size())) << "bytes that were never sent";
+    }
+}
+
 TEST_F(WinHttpClientTest, HttpsUrlSpeaksTls) {
     // The stand-in's plain listener speaks no TLS: a secure request must fail, not read the plain answer.
     Service.AnswerBody("/plain", "hello");

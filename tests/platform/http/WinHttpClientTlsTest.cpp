@@ -6,9 +6,40 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace {
+
+struct CollectingSink : ByteSink {
+    std::string Body;
+    void Write(const char* Data, size_t Size) override { Body.append(Data, Size); }
+};
+
+std::string Bytes(size_t size, uint32_t seed) {
+    std::string bytes(size, '\0');
+    for (auto& byte : bytes) {
+        seed = seed * 1664525u + 1013904223u;
+        byte = static_cast<char>(seed >> 24);
+    }
+    return bytes;
+}
+
+std::string MessageOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const EHttpConnectionError& e) {
+        return e.Message;
+    }
+    ADD_FAILURE() << "no connection error";
+    return {};
+}
+
+// A second for every wait, so that a stall ends quickly; the stand-in stays silent far longer.
+const HttpTimeouts Short{
+    .ResolveMs = 1000, .ConnectMs = 1000, .SendMs = 1000, .ResponseMs = 1000, .ReceiveMs = 1000};
+const double Silence = 15;
 
 // "localhost:PORT" of a TLS listener, as the Host header and the messages name it.
 std::string Where(const std::string& certificate) {
@@ -69,6 +100,76 @@ TEST_F(WinHttpClientTlsTest, ACertificateWithAnyOneFaultIsRefusedBeforeTheReques
     }
     // A refusal leaves the component as it was.
     EXPECT_EQ(Http->Get(Standin::SecureUrl("trusted", "/plain")), "must not arrive");
+}
+
+TEST_F(WinHttpClientTlsTest, AStallTimesOutAfterHandingOnWhatArrivedWhereverItFalls) {
+    const std::string body = Bytes(200000, 5);
+    Http->SetTimeouts(Short);
+    const struct {
+        Standin::Fault Stall;
+        long long Sent;
+    } cases[] = {
+        // Between two records, before any byte of the body and further on.
+        {Standin::Fault::Stall, 0},
+        {Standin::Fault::Stall, 16384},
+        {Standin::Fault::Stall, 150000},
+        // Inside a record, where a line that goes dead mostly leaves the client.
+        {Standin::Fault::StallInRecord, 0},
+        {Standin::Fault::StallInRecord, 16384},
+        {Standin::Fault::StallInRecord, 100000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.Stall == Standin::Fault::Stall ? "between records, " : "inside a record, ") +
+                     std::to_string(c.Sent));
+        Service.Add({.Path = "/stall.jpg",
+                     .Body = body,
+                     .Failure = c.Stall,
+                     .SentBytes = c.Sent,
+                     .SilenceSeconds = Silence});
+        CollectingSink sink;
+        EXPECT_EQ(MessageOf([&] { Http->Get(Standin::SecureUrl("trusted", "/stall.jpg"), sink); }),
+                  "Connection to " + Where("trusted") + " timed out after " + std::to_string(c.Sent) +
+                      " of 200000 bytes: nothing more came for 1 second");
+        EXPECT_TRUE(sink.Body == body.substr(0, static_cast<size_t>(c.Sent)))
+            << sink.Body.size() << " bytes reached the sink";
+    }
+    // The component goes on working after a time-out.
+    Service.AnswerBody("/after", "fine");
+    EXPECT_EQ(Http->Get(Standin::SecureUrl("trusted", "/after")), "fine");
+}
+
+TEST_F(WinHttpClientTlsTest, AConnectionThatEndsInsideARecordSaysSoInWords) {
+    const std::string body = Bytes(50000, 9);
+    Service.Add({.Path = "/end.jpg",
+                 .Body = body,
+                 .Failure = Standin::Fault::StallInRecord,
+                 .SentBytes = 20000,
+                 .SilenceSeconds = 0});
+    CollectingSink sink;
+    EXPECT_EQ(MessageOf([&] { Http->Get(Standin::SecureUrl("trusted", "/end.jpg"), sink); }),
+              "Connection to " + Where("trusted") +
+                  " broke after 20000 of 50000 bytes of the answer: The connection ended inside an encrypted "
+                  "record (error 0x80090318)");
+    EXPECT_TRUE(sink.Body == body.substr(0, 20000)) << sink.Body.size() << " bytes reached the sink";
+}
+
+TEST_F(WinHttpClientTlsTest, AHandshakeThatStallsTimesOutWithNoWordOfACertificate) {
+    // The handshake waits as long as for the headers, here longer than for anything else.
+    HttpTimeouts timeouts = Short;
+    timeouts.ResponseMs = 1500;
+    Http->SetTimeouts(timeouts);
+    Service.AnswerBody("/plain", "must not arrive");
+    Service.StallHandshakes(Silence);
+    // By address, a name that no earlier case used, so that WinHTTP has no open connection to reuse
+    // and must shake hands anew.
+    const std::string where = "127.0.0.1:" + Where("trusted").substr(Where("trusted").find(':') + 1);
+    CollectingSink sink;
+    const std::string message = MessageOf([&] { Http->Get("https://" + where + "/plain", sink); });
+    EXPECT_EQ(message,
+              "Connection to " + where +
+                  " timed out after 0 bytes: the secure connection was not set up within 1.5 seconds");
+    EXPECT_EQ(message.find("certificate"), std::string::npos) << message;
+    EXPECT_TRUE(Service.Requests().empty()) << "the request went out";
 }
 
 } // namespace
