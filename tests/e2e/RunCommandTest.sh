@@ -16,8 +16,10 @@ if [ -n "$(sed -n 's/^LUMARO_FLICKR_API_KEY:[A-Z]*=//p' "$tree/CMakeCache.txt")"
   exit 77
 fi
 
-run_prefix="$work/run-prefix"
-decoy="$work/decoy-prefix"
+# Named "wineprefix", as the tree's other prefixes, so that the check of the tree's own executables
+# passes them by.
+run_prefix="$work/wineprefix"
+decoy="$work/decoy/wineprefix"
 export WINEARCH=win32
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="winemenubuilder.exe=d"
@@ -68,6 +70,7 @@ startup_shortcuts() {
 
 # The decoy, with a wallpaper of its own and a Wine server that stays up until it is told to end.
 decoy_wallpaper='C:\users\Public\Pictures\mine.bmp'
+mkdir -p "$(dirname "$decoy")"
 WINEPREFIX=$decoy bash "$root/scripts/wine-prefix" || { echo "could not make the decoy prefix"; exit 1; }
 WINEPREFIX=$decoy wineserver -p
 WINEPREFIX=$decoy wine reg add 'HKCU\Control Panel\Desktop' /v Wallpaper /d "$decoy_wallpaper" /f >/dev/null 2>&1
