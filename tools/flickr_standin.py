@@ -7,7 +7,7 @@ Binds 127.0.0.1 on a free port and answers:
   /photos/<id>_<suffix>.jpg                      a generated baseline JPEG of that size's dimensions
 Anything else is "404 Not Found".
 
-Tests steer it through /_control/ (never recorded):
+Tests steer it through /_control/ on the plain listener (never recorded):
   POST /_control/reset                 forget routes, settings and recorded requests
   POST /_control/config?photos=N&total=T&sizes=Thumbnail,Large
                                        what the generated answers hold
@@ -57,16 +57,22 @@ Tests steer it through /_control/ (never recorded):
                                        full, so a connection to it never completes (until reset)
   POST /_control/stop                  stop the server
 
-Stops by itself after --idle seconds without a request or --lifetime seconds in all.
+Stops by itself after --idle seconds without a request, after --lifetime seconds in all (0 turns
+either off), or, with --parent PID, soon after that process has ended: a server whose starter was killed
+outright does not outlive it.
 
 With --tls NAME CERT KEY (repeatable) the same service also speaks TLS: one more listener per NAME, on
 a port of its own, presenting that certificate (PEM files). It shares the routes, settings and recorded
 requests of the plain one and is addressed by name, "https://localhost:PORT", since a client checks the
 certificate against the host name; the size answers it gives point back at it. The control channel
-stays on the plain listener.
+stays on the plain listener: on a TLS one, /_control/... is an ordinary path, recorded like any request
+and answered "404 Not Found" unless a route says otherwise.
+
+Text taken from a request (a photo id, a method name, a failure envelope's code and message) is escaped
+wherever it goes into an XML answer; a route's values go into header lines and may hold no line break.
 
 Usage:
-  flickr_standin.py [--idle S] [--lifetime S] [--tls NAME CERT KEY]...
+  flickr_standin.py [--idle S] [--lifetime S] [--parent PID] [--tls NAME CERT KEY]...
                                                 prints "http://127.0.0.1:PORT" on stdout, then a line
                                                 "NAME https://localhost:PORT" per --tls, then serves
   flickr_standin.py [--tls NAME CERT KEY]... --exec -- COMMAND...
@@ -89,7 +95,7 @@ import sys
 import threading
 import time
 import urllib.parse
-from xml.sax.saxutils import quoteattr
+from xml.sax.saxutils import escape, quoteattr
 
 SIZES = [
     # label, URL suffix, width, height
@@ -271,9 +277,9 @@ def sizes_answer(base, pid, labels):
         if label not in labels:
             continue
         lines.append(
-            '\t<size label="%s" width="%d" height="%d" source="%s/photos/%s%s.jpg" '
-            'url="%s/photo/%s/sizes/%s/" media="photo" />'
-            % (label, width, height, base, pid, suffix, base, pid, label.lower())
+            '\t<size label="%s" width="%d" height="%d" source=%s url=%s media="photo" />'
+            % (label, width, height, quoteattr("%s/photos/%s%s.jpg" % (base, pid, suffix)),
+               quoteattr("%s/photo/%s/sizes/%s/" % (base, pid, label.lower())))
         )
     lines += ["</sizes>", "</rsp>", ""]
     return "\n".join(lines).encode()
@@ -286,7 +292,7 @@ def rsp_failure(code, msg):
 
 def status_failure(code, msg):
     return ('<?xml version="1.0" encoding="utf-8" ?>\n<response>\n<status>fail</status>\n<error>%s</error>\n'
-            '<verbose>%s</verbose>\n</response>\n' % (code, msg)).encode()
+            '<verbose>%s</verbose>\n</response>\n' % (escape(code), escape(msg))).encode()
 
 
 # --- the server --------------------------------------------------------------------------------------
@@ -316,7 +322,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def handle_any(self):
         self.server.touch()
-        if self.path.startswith("/_control/"):
+        # Only the plain listener takes orders; the TLS ones serve this path like any other.
+        if isinstance(self.server, Server) and self.path.startswith("/_control/"):
             return self.control()
         with STATE.lock:
             STATE.requests.append((self.command, self.path, list(self.headers.raw_items())))
@@ -478,6 +485,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 if "sizes" in query:
                     STATE.sizes = [s for s in query["sizes"][-1].split(",") if s]
             elif command == "route":
+                # Its values end up in the status and header lines of an answer.
+                if any("\r" in v or "\n" in v for values in query.values() for v in values):
+                    raise ValueError("a route's values hold no line break")
                 STATE.routes.append(Route(query, body))
             elif command == "stall-handshakes":
                 STATE.handshake_silence = float(query.get("silence", ["30"])[-1])
@@ -527,22 +537,41 @@ def unanswered_port(held):
 class Server(http.server.ThreadingHTTPServer):
     daemon_threads = True
 
-    def __init__(self, idle, lifetime):
+    def __init__(self, idle, lifetime, parent=None):
         super().__init__(("127.0.0.1", 0), Handler)
         self.base_url = "http://127.0.0.1:%d" % self.server_address[1]
         self.started = self.last = time.monotonic()
         self.idle = idle
         self.lifetime = lifetime
+        self.parent = parent
+        # A parent of our own may linger as a zombie once it died; our being handed to another parent
+        # tells that it is gone.
+        self.own_parent = parent is not None and os.getppid() == parent
         threading.Thread(target=self.watch, daemon=True).start()
 
     def touch(self):
         self.last = time.monotonic()
 
+    def parent_gone(self):
+        if self.parent is None:
+            return False
+        if self.own_parent:
+            return os.getppid() != self.parent
+        try:
+            os.kill(self.parent, 0)
+        except ProcessLookupError:
+            return True
+        except PermissionError:
+            pass
+        return False
+
     def watch(self):
         while True:
             time.sleep(0.5)
             now = time.monotonic()
-            if now - self.started > self.lifetime or (self.idle and now - self.last > self.idle):
+            too_old = self.lifetime and now - self.started > self.lifetime
+            too_idle = self.idle and now - self.last > self.idle
+            if too_old or too_idle or self.parent_gone():
                 self.shutdown()
                 return
 
@@ -598,6 +627,7 @@ def main():
     parser = argparse.ArgumentParser(description="Loopback stand-in for the Flickr REST service")
     parser.add_argument("--idle", type=float, default=120, help="stop after this many idle seconds")
     parser.add_argument("--lifetime", type=float, default=1800, help="stop after this many seconds")
+    parser.add_argument("--parent", type=int, help="stop soon after the process of this id has ended")
     parser.add_argument("--exec", dest="exec_", action="store_true",
                         help="run the command after -- with LUMARO_STANDIN_URL set, serving while it runs")
     parser.add_argument("--tls", nargs=3, action="append", default=[], metavar=("NAME", "CERT", "KEY"),
@@ -613,7 +643,7 @@ def main():
         if not command:
             parser.error("--exec needs a command after --")
         # A test may be quiet for a long while (windows, timers): only the lifetime applies.
-        server = Server(0, args.lifetime)
+        server = Server(0, args.lifetime, args.parent)
         secure = start_secure(server, args.tls)
         threading.Thread(target=server.serve_forever, daemon=True).start()
         env = dict(os.environ, LUMARO_STANDIN_URL=server.base_url)
@@ -627,7 +657,7 @@ def main():
             stop_secure(secure)
         sys.exit(rc)
 
-    server = Server(args.idle, args.lifetime)
+    server = Server(args.idle, args.lifetime, args.parent)
     secure = start_secure(server, args.tls)
     print(server.base_url, flush=True)
     for name, listener in secure.items():

@@ -1,21 +1,34 @@
 #!/usr/bin/env bash
 # Makes a fresh test CA and the server certificates that the stand-in presents over TLS, into DIR
-# (replacing what is there). Each certificate but the first has exactly one fault:
+# (replacing what an earlier run made there). Each certificate but the first has exactly one fault:
 #   ca.pem                     the test CA; it may vouch for localhost and other.invalid only
 #   trusted.pem, .key          localhost, signed by the CA, valid now
 #   selfsigned.pem, .key       localhost, valid now, signed by nobody but itself
 #   expired.pem, .key          localhost, signed by the CA, valid in January 2020 only
 #   otherhost.pem, .key        other.invalid, signed by the CA, valid now
 # The keys are made anew every time and never leave DIR.
+# DIR is emptied first, so it must be missing, empty, or one that this script made (it leaves a marker
+# file there): a folder holding anything else is refused and left as it is.
 #
 # Usage: make_test_certificates.sh DIR
 set -euo pipefail
 
-[ $# -eq 1 ] || { echo "usage: $0 DIR" >&2; exit 2; }
+[ $# -eq 1 ] && [ -n "$1" ] || { echo "usage: $0 DIR" >&2; exit 2; }
 dir=$1
+marker=.made-by-make_test_certificates
+if [ -e "$dir" ] || [ -L "$dir" ]; then
+  [ -d "$dir" ] || { echo "$0: $dir is not a folder; refusing to replace it" >&2; exit 1; }
+  if [ ! -f "$dir/$marker" ] && [ -n "$(ls -A "$dir")" ]; then
+    echo "$0: $dir holds files that this script did not make; refusing to empty it" \
+      "(give it a new or empty folder, or one it made before)" >&2
+    exit 1
+  fi
+fi
 rm -rf "$dir"
 mkdir -p "$dir/ca-db"
 cd "$dir"
+# First of all, so that a run cut short leaves a folder that the next run may empty.
+echo "Made by tools/make_test_certificates.sh, which empties this folder at its next run." > "$marker"
 
 : > ca-db/index
 echo 1000 > ca-db/serial
