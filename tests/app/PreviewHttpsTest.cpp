@@ -5,6 +5,7 @@
 
 #include "app/PreviewTestSupport.h"
 #include "platform/http/HttpClient.h"
+#include "support/HttpTestSupport.h"
 #include "support/TestAuthority.h"
 
 #include <windows.h>
@@ -139,17 +140,11 @@ TEST_F(PreviewHttpsTest, ThePhotoArrivesOnlyWithAnAcceptedCertificate) {
 }
 
 TEST_F(PreviewHttpsTest, APhotoThatStallsInsideARecordAsksRetryOrCancelAndCancelKeepsWhatArrived) {
-    struct ShortTimeouts {
+    struct Shortened {
         HttpClient& Http;
-        explicit ShortTimeouts(HttpClient& Http) : Http(Http) {
-            Http.SetTimeouts({.ResolveMs = 1000,
-                              .ConnectMs = 1000,
-                              .SendMs = 1000,
-                              .ResponseMs = 1000,
-                              .ReceiveMs = 1000});
-        }
-        ~ShortTimeouts() { Http.SetTimeouts(StandardHttpTimeouts); }
-    } shortTimeouts(*P.HTTP());
+        explicit Shortened(HttpClient& Http) : Http(Http) { Http.SetTimeouts(httptest::ShortTimeouts); }
+        ~Shortened() { Http.SetTimeouts(StandardHttpTimeouts); }
+    } shortened(*P.HTTP());
     const std::string bitmap = TempDir() + "Lumaro.bmp";
     const std::string download = TempDir() + "LumaroDownload.jpg";
     const std::string jpeg = CreateHttpClient()->Get(Service.Url("/photos/1000001_b.jpg"));

@@ -3,6 +3,7 @@
 
 #include "app/PreviewTestSupport.h"
 #include "platform/http/HttpClient.h"
+#include "support/HttpTestSupport.h"
 
 #include <windows.h>
 
@@ -12,18 +13,16 @@ using namespace previewtest;
 
 namespace {
 
-// A second for every wait; the stand-in stays silent for longer, yet ends its silence before the
+// The stand-in stays silent for longer than the short time-outs, yet ends its silence before the
 // dialog answerer gives up, so that without a time-out the case fails instead of hanging.
-const HttpTimeouts Short{
-    .ResolveMs = 1000, .ConnectMs = 1000, .SendMs = 1000, .ResponseMs = 1000, .ReceiveMs = 1000};
 const double Silence = 8;
 
 class PreviewStalledServiceTest : public PreviewCycleFixture {
 protected:
     void SetUp() override {
         PreviewCycleFixture::SetUp();
-        P.HTTP()->SetTimeouts(Short);
-        SetDefaultHttpTimeouts(Short); // for the Flickr client that each search makes
+        P.HTTP()->SetTimeouts(httptest::ShortTimeouts);
+        SetDefaultHttpTimeouts(httptest::ShortTimeouts); // for the Flickr client that each search makes
         DeleteFileA(Bitmap.c_str());
         SetWallpaperValue("marker");
     }

@@ -33,15 +33,7 @@ rm -rf "$work"
 mkdir -p "$work"
 pictures="$work/pictures"
 
-failures=0
-check() {
-  if eval "$2"; then
-    echo "ok: $1"
-  else
-    echo "FAILED: $1"
-    failures=$((failures + 1))
-  fi
-}
+source "$(dirname "$0")/../support/checks.sh"
 
 # The processes of this user that were started with WINEPREFIX=$1 (Wine's, and whatever a script
 # started after setting it).
@@ -143,4 +135,4 @@ check "the settings picture is a window's size ($size)" '[[ "$size" =~ ^[1-5][0-
 check "the settings picture is mostly face colour and the tag list's white ($colours)" \
   '[ "$colours" = "245,245,245 255,255,255 " ]'
 
-[ "$failures" = 0 ] || { echo "$failures checks failed"; exit 1; }
+end_checks

@@ -9,15 +9,7 @@ script="$(cd "$(dirname "$0")/../.." && pwd)/tools/make_test_certificates.sh"
 rm -rf "$work"
 mkdir -p "$work"
 
-failures=0
-check() {
-  if eval "$2"; then
-    echo "ok: $1"
-  else
-    echo "FAILED: $1"
-    failures=$((failures + 1))
-  fi
-}
+source "$(dirname "$0")/../support/checks.sh"
 
 # Someone's folder, each holding one thing of theirs: a file, a hidden one, one named like the
 # script's own CA, a folder.
@@ -54,4 +46,4 @@ for folder in "$work/missing" "$work/empty" "$work/missing"; do
   check "  with a CA of its own" '[ "$(cat "$folder/ca.pem")" != "$before" ]'
 done
 
-[ "$failures" = 0 ] || { echo "$failures checks failed"; exit 1; }
+end_checks

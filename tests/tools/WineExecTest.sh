@@ -11,15 +11,7 @@ wine_exec="$(cd "$(dirname "$0")/../.." && pwd)/scripts/wine-exec"
 rm -rf "$work"
 mkdir -p "$work"
 
-failures=0
-check() {
-  if eval "$2"; then
-    echo "ok: $1"
-  else
-    echo "FAILED: $1"
-    failures=$((failures + 1))
-  fi
-}
+source "$(dirname "$0")/../support/checks.sh"
 
 # A prefix of the user's, not yet made: Wine would make it at the first program run there.
 export WINEPREFIX="$work/users-own-prefix"
@@ -35,4 +27,4 @@ check "with words that say what to do ($message)" 'grep -q "no Wine prefix at $w
 check "and it is not made" '[ ! -e "$work/missing" ]'
 check "nor the exported one" '[ ! -e "$WINEPREFIX" ]'
 
-[ "$failures" = 0 ] || { echo "$failures checks failed"; exit 1; }
+end_checks

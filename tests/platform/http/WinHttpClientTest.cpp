@@ -1,6 +1,7 @@
 // The HTTP component on WinHTTP, under Wine, against the loopback stand-in.
 
 #include "platform/http/HttpClient.h"
+#include "support/HttpTestSupport.h"
 #include "support/Standin.h"
 
 #include <gtest/gtest.h>
@@ -11,16 +12,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+using namespace httptest;
 
-struct CollectingSink : ByteSink {
-    std::string Body;
-    int Writes = 0;
-    void Write(const char* Data, size_t Size) override {
-        Body.append(Data, Size);
-        ++Writes;
-    }
-};
+namespace {
 
 // Both ways of fetching, so that every failure is checked on each of them.
 using Fetch = std::function<std::string(HttpClient&, const std::string&)>;
@@ -31,25 +25,6 @@ const Fetch IntoSink = [](HttpClient& http, const std::string& url) {
     return sink.Body;
 };
 const std::vector<std::pair<const char*, Fetch>> Fetches = {{"string", IntoString}, {"sink", IntoSink}};
-
-std::string Bytes(size_t size, uint32_t seed) {
-    std::string bytes(size, '\0');
-    for (auto& byte : bytes) {
-        seed = seed * 1664525u + 1013904223u;
-        byte = static_cast<char>(seed >> 24);
-    }
-    return bytes;
-}
-
-template <class E> std::string MessageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const E& e) {
-        return e.Message;
-    }
-    ADD_FAILURE() << "no exception of the expected class";
-    return {};
-}
 
 class WinHttpClientTest : public ::testing::Test {
 protected:
@@ -254,14 +229,12 @@ TEST_F(WinHttpClientTest, SlowAnswerStillArrives) {
     EXPECT_EQ(Http->Get(Service.Url("/slow")), "late");
 }
 
-// A second for every wait, so that a stall ends quickly; the stand-in stays silent far longer.
-const HttpTimeouts Short{
-    .ResolveMs = 1000, .ConnectMs = 1000, .SendMs = 1000, .ResponseMs = 1000, .ReceiveMs = 1000};
+// The stand-in stays silent far longer than the short time-outs.
 const double Silence = 15;
 
 TEST_F(WinHttpClientTest, AStallInsideTheBodyTimesOutAfterHandingOnWhatArrived) {
     const std::string body = Bytes(200000, 11);
-    Http->SetTimeouts(Short);
+    Http->SetTimeouts(ShortTimeouts);
     // Before any byte of the body, inside the first piece, and well past it.
     for (long long sent : {0, 20000, 150000}) {
         SCOPED_TRACE(sent);
@@ -280,7 +253,7 @@ TEST_F(WinHttpClientTest, AStallInsideTheBodyTimesOutAfterHandingOnWhatArrived) 
 }
 
 TEST_F(WinHttpClientTest, EveryWaitBeforeTheBodyTimesOut) {
-    Http->SetTimeouts(Short);
+    Http->SetTimeouts(ShortTimeouts);
     Service.FallSilent("/silent", Silence);
     const std::string unanswered = Service.UnansweredUrl("/never");
     const struct {
@@ -309,7 +282,7 @@ TEST_F(WinHttpClientTest, EveryWaitBeforeTheBodyTimesOut) {
 TEST_F(WinHttpClientTest, AChunkedAnswerThatStopsHandsOnWhatArrivedAsFarAsWinHttpLets) {
     const std::string body = Bytes(25000, 3);
     const long long chunk = 1000; // the stand-in's
-    Http->SetTimeouts(Short);
+    Http->SetTimeouts(ShortTimeouts);
     const struct {
         long long Sent;
         double Silence; // 0: the connection closes at once

@@ -1,6 +1,7 @@
 // The HTTP component over TLS, under Wine, against the stand-in's TLS listeners and the test CA.
 
 #include "platform/http/HttpClient.h"
+#include "support/HttpTestSupport.h"
 #include "support/Standin.h"
 #include "support/TestAuthority.h"
 
@@ -10,35 +11,11 @@
 #include <functional>
 #include <string>
 
+using namespace httptest;
+
 namespace {
 
-struct CollectingSink : ByteSink {
-    std::string Body;
-    void Write(const char* Data, size_t Size) override { Body.append(Data, Size); }
-};
-
-std::string Bytes(size_t size, uint32_t seed) {
-    std::string bytes(size, '\0');
-    for (auto& byte : bytes) {
-        seed = seed * 1664525u + 1013904223u;
-        byte = static_cast<char>(seed >> 24);
-    }
-    return bytes;
-}
-
-std::string MessageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const EHttpConnectionError& e) {
-        return e.Message;
-    }
-    ADD_FAILURE() << "no connection error";
-    return {};
-}
-
-// A second for every wait, so that a stall ends quickly; the stand-in stays silent far longer.
-const HttpTimeouts Short{
-    .ResolveMs = 1000, .ConnectMs = 1000, .SendMs = 1000, .ResponseMs = 1000, .ReceiveMs = 1000};
+// The stand-in stays silent far longer than the short time-outs.
 const double Silence = 15;
 
 // "localhost:PORT" of a TLS listener, as the Host header and the messages name it.
@@ -104,7 +81,7 @@ TEST_F(WinHttpClientTlsTest, ACertificateWithAnyOneFaultIsRefusedBeforeTheReques
 
 TEST_F(WinHttpClientTlsTest, AStallTimesOutAfterHandingOnWhatArrivedWhereverItFalls) {
     const std::string body = Bytes(200000, 5);
-    Http->SetTimeouts(Short);
+    Http->SetTimeouts(ShortTimeouts);
     const struct {
         Standin::Fault Stall;
         long long Sent;
@@ -155,7 +132,7 @@ TEST_F(WinHttpClientTlsTest, AConnectionThatEndsInsideARecordSaysSoInWords) {
 
 TEST_F(WinHttpClientTlsTest, AHandshakeThatStallsTimesOutWithNoWordOfACertificate) {
     // The handshake waits as long as for the headers, here longer than for anything else.
-    HttpTimeouts timeouts = Short;
+    HttpTimeouts timeouts = ShortTimeouts;
     timeouts.ResponseMs = 1500;
     Http->SetTimeouts(timeouts);
     Service.AnswerBody("/plain", "must not arrive");
